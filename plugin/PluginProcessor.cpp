@@ -1,0 +1,171 @@
+#include "PluginProcessor.h"
+
+using namespace kelm;
+
+namespace
+{
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& spec)
+{
+    const juce::ParameterID id { spec.id, 0 };
+    switch (spec.kind)
+    {
+        case ParamKind::integer:
+            return std::make_unique<juce::AudioParameterInt> (id, spec.name, static_cast<int> (spec.start),
+                                                              static_cast<int> (spec.end),
+                                                              static_cast<int> (spec.defaultValue));
+        case ParamKind::boolean:
+            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f);
+        case ParamKind::floating:
+            break;
+    }
+    return std::make_unique<juce::AudioParameterFloat> (
+        id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, 0.0f, spec.skew), spec.defaultValue);
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout KelmAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (const auto& spec : parameterTable())
+        layout.add (makeParameter (spec));
+    return layout;
+}
+
+KelmAudioProcessor::KelmAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, stateIds::kelmState, createParameterLayout())
+{
+    for (int strip = 0; strip < numStrips; ++strip)
+        for (int i = 0; i < numStripParams; ++i)
+            strips[static_cast<size_t> (strip)].raw[static_cast<size_t> (i)] =
+                apvts.getRawParameterValue (stripParamId (static_cast<StripParam> (i), strip));
+    bypassValue = apvts.getRawParameterValue (paramIds::bypass);
+    msModeValue = apvts.getRawParameterValue (paramIds::msMode);
+    mixValue = apvts.getRawParameterValue (paramIds::mix);
+
+    filterA.prepare (sampleRate);
+    filterB.prepare (sampleRate);
+    defaultState = apvts.copyState();
+    presetBank.setProperty (stateIds::currentSlot, 0, nullptr);
+}
+
+KelmAudioProcessor::~KelmAudioProcessor() = default;
+
+bool KelmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == out;
+}
+
+juce::AudioProcessorEditor* KelmAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessorParameter* KelmAudioProcessor::getBypassParameter() const
+{
+    return apvts.getParameter (paramIds::bypass);
+}
+
+void KelmAudioProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = static_cast<float> (newSampleRate);
+    filterA.prepare (sampleRate);
+    filterB.prepare (sampleRate);
+}
+
+void KelmAudioProcessor::releaseResources()
+{
+    filterA.reset();
+    filterB.reset();
+}
+
+StripSettings KelmAudioProcessor::StripValues::read() const noexcept
+{
+    const auto v = [this] (StripParam p) { return raw[static_cast<size_t> (p)]->load (std::memory_order_relaxed); };
+    StripSettings s;
+    s.hp = v (StripParam::hp);
+    s.hpQ = v (StripParam::hpQ);
+    s.midF = v (StripParam::midF);
+    s.midG = v (StripParam::midG);
+    s.midQ = v (StripParam::midQ);
+    s.lp = v (StripParam::lp);
+    s.lpQ = v (StripParam::lpQ);
+    s.bassTiltF = v (StripParam::bassTiltF);
+    s.bassTiltG = v (StripParam::bassTiltG);
+    s.trebTiltF = v (StripParam::trebTiltF);
+    s.trebTiltG = v (StripParam::trebTiltG);
+    s.eqModeX = v (StripParam::eqModeX);
+    return s;
+}
+
+int KelmAudioProcessor::StripValues::deltaMode() const noexcept
+{
+    return static_cast<int> (raw[static_cast<size_t> (StripParam::delta)]->load (std::memory_order_relaxed));
+}
+
+void KelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    inputTap.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+
+    if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
+        processFilters (buffer);
+
+    outputTap.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+}
+
+void KelmAudioProcessor::processFilters (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    applyParamsToChannel (filterA, strips[0].read());
+    filterA.deltaMode = strips[0].deltaMode();
+    applyParamsToChannel (filterB, strips[1].read());
+    filterB.deltaMode = strips[1].deltaMode();
+
+    const bool midSide = numChannels >= 2 && msModeValue->load (std::memory_order_relaxed) > 0.5f;
+    const float mix = mixValue->load (std::memory_order_relaxed);
+    const float comp = mixCompensation (mix);
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    if (numChannels == 1)
+        processMonoBlock (filterA, channels[0], numSamples, mix, comp);
+    else if (midSide)
+        processMidSideBlock (filterA, filterB, channels[0], channels[1], numSamples, mix, comp);
+    else
+        processStereoBlock (filterA, filterB, channels[0], channels[1], numSamples, mix, comp);
+
+    // A non-finite input sample would otherwise leave a strip silent (NaN) for the
+    // rest of the session; the next block starts that strip from silence instead.
+    for (auto* f : { &filterA, &filterB })
+        if (! f->isStateFinite())
+            f->reset();
+}
+
+void KelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = apvts.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (apvts.state.getType()))
+            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KelmAudioProcessor();
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs everything Kelm's build and tests need on a Debian 12 machine.
+# Idempotent: when everything is present it only checks and returns.
+#   scripts/setup.sh            build and test dependencies
+#   scripts/setup.sh --peers    also the peer LV2 equalisers used by the comparison benchmark
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+deps_dir=${KELM_DEPS_DIR:-$here/.deps}
+juce_version=8.0.6+ds-2
+juce_dir=$deps_dir/juce-${juce_version%%+*}
+
+die() { printf 'setup: %s\n' "$*" >&2; exit 1; }
+say() { printf 'setup: %s\n' "$*"; }
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config dpkg-dev
+    libasound2-dev libjack-jackd2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+    libxcomposite-dev libxrender-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev mesa-common-dev
+    zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
+    lv2-dev liblilv-dev lilv-utils xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format
+)
+peer_packages=(x42-plugins lsp-plugins-lv2 calf-plugins zam-plugins eq10q)
+[ "${1:-}" = "--peers" ] && packages+=("${peer_packages[@]}")
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || die "not root and no sudo: install as root: ${packages[*]}"
+    sudo_cmd=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    say "installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq || die "apt-get update failed"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+        || die "apt-get install failed for: ${missing[*]}"
+fi
+
+# JUCE 8 is taken from Debian 13's source package, with Debian's patches applied
+# (they link the system zlib, libpng, libjpeg, FLAC and Vorbis). The apt setup of
+# the machine is left untouched: a private source list, list folder and cache.
+if [ ! -f "$juce_dir/.kelm-complete" ]; then
+    say "fetching JUCE $juce_version source into $deps_dir"
+    uri=$(sed -n 's/^[[:space:]]*URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null \
+          | tr ' ' '\n' | grep -v security | head -n 1)
+    [ -n "$uri" ] || uri=$(grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep -v security | awk '{print $2}' | head -n 1)
+    [ -n "$uri" ] || die "no Debian archive URI found in the machine's apt sources"
+
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/src"
+    printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s trixie main\n' "$uri" > "$work/sources.list"
+    aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o "Dir::Etc::sourceparts=-"
+             -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache" -o "APT::Get::List-Cleanup=0")
+    apt-get "${aptopts[@]}" update -qq || die "could not read the trixie source index"
+    (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only -qq "juce=$juce_version") \
+        || die "could not download the JUCE $juce_version source package"
+    rm -rf "$juce_dir"
+    mkdir -p "$deps_dir"
+    dpkg-source --no-check -x "$work/src/juce_${juce_version}.dsc" "$juce_dir" >/dev/null \
+        || die "could not unpack the JUCE source package"
+    touch "$juce_dir/.kelm-complete"
+fi
+say "ready (JUCE in $juce_dir)"
