@@ -20,7 +20,8 @@ void processBlockBench (benchmark::State& state, Mode mode, bool automated)
     const juce::ScopedJuceInitialiser_GUI juce;
     const int blockSize = static_cast<int> (state.range (0));
     KelmAudioProcessor processor;
-    const auto set = [&] (const char* id, float v) {
+    const auto set = [&] (const char* id, float v)
+    {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
@@ -55,9 +56,9 @@ void processBlockBench (benchmark::State& state, Mode mode, bool automated)
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.counters["ns_per_stereo_sample"] = benchmark::Counter (static_cast<double> (blockSize) * 1e-9,
-                                                                 benchmark::Counter::kIsIterationInvariantRate
-                                                                     | benchmark::Counter::kInvert);
+    state.counters["ns_per_stereo_sample"] =
+        benchmark::Counter (static_cast<double> (blockSize) * 1e-9,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void blockSizes (benchmark::internal::Benchmark* b)

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-    #include <emmintrin.h>
-    #define KELM_PACKED_STEREO 1
+#include <emmintrin.h>
+#define KELM_PACKED_STEREO 1
 #else
-    #define KELM_PACKED_STEREO 0
+#define KELM_PACKED_STEREO 0
 #endif
 
 namespace kelm
@@ -229,9 +229,11 @@ void runPacked (Filter& fa, Filter& fb, int n, IO&& io) noexcept
     PackedSection s3 (modeX ? fa.trebleTilt : fa.lp, modeX ? fb.trebleTilt : fb.lp);
     PackedSection dc (fa.dcBlock, fb.dcBlock);
 
-    const auto isMode = [] (const Filter& f, DeltaMode mode) { return f.deltaMode == static_cast<int> (mode); };
+    const auto isMode = [] (const Filter& f, DeltaMode mode)
+    { return f.deltaMode == static_cast<int> (mode); };
     const __m128 deltaMask = laneMask (isMode (fa, DeltaMode::delta), isMode (fb, DeltaMode::delta));
-    const __m128 flipMask = laneMask (isMode (fa, DeltaMode::polarityFlip), isMode (fb, DeltaMode::polarityFlip));
+    const __m128 flipMask =
+        laneMask (isMode (fa, DeltaMode::polarityFlip), isMode (fb, DeltaMode::polarityFlip));
     const __m128 signBit = _mm_set1_ps (-0.0f);
 
     for (int i = 0; i < n; ++i)
@@ -250,7 +252,8 @@ void runPacked (Filter& fa, Filter& fb, int n, IO&& io) noexcept
             y = _mm_sub_ps (_mm_add_ps (b, l), a);
         }
         const __m128 o = dc.process (y);
-        const __m128 out = select (deltaMask, _mm_sub_ps (in, o), select (flipMask, _mm_xor_ps (o, signBit), o));
+        const __m128 out =
+            select (deltaMask, _mm_sub_ps (in, o), select (flipMask, _mm_xor_ps (o, signBit), o));
         io.store (i, in, out);
     }
 
@@ -310,7 +313,7 @@ void processStereoBlock (Filter& a, Filter& b, float* l, float* r, int n, float 
 #if KELM_PACKED_STEREO
     if (a.modeX == b.modeX)
     {
-        runPacked (a, b, n, LeftRightIO { l, r, _mm_set1_ps (m), _mm_set1_ps (1.0f - m), _mm_set1_ps (comp) });
+        runPacked (a, b, n, LeftRightIO{ l, r, _mm_set1_ps (m), _mm_set1_ps (1.0f - m), _mm_set1_ps (comp) });
         return;
     }
 #endif
@@ -322,7 +325,7 @@ void processMidSideBlock (Filter& a, Filter& b, float* l, float* r, int n, float
 #if KELM_PACKED_STEREO
     if (a.modeX == b.modeX)
     {
-        runPacked (a, b, n, MidSideIO { l, r, pair ((1.0f - m) * comp, m * comp) });
+        runPacked (a, b, n, MidSideIO{ l, r, pair ((1.0f - m) * comp, m * comp) });
         return;
     }
 #endif

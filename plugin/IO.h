@@ -41,7 +41,10 @@ struct DesignKey
     float a = 0.0f, b = 0.0f, c = 0.0f, sampleRate = 0.0f;
 
     /** Bitwise, so that only inputs that give the very same coefficients match. */
-    bool operator== (const DesignKey& o) const noexcept { return std::memcmp (this, &o, sizeof (DesignKey)) == 0; }
+    bool operator== (const DesignKey& o) const noexcept
+    {
+        return std::memcmp (this, &o, sizeof (DesignKey)) == 0;
+    }
     bool operator!= (const DesignKey& o) const noexcept { return ! (*this == o); }
 };
 

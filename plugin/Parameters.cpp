@@ -4,7 +4,8 @@ namespace kelm
 {
 std::string stripParamId (StripParam p, int strip)
 {
-    return std::string (stripParamStems[static_cast<size_t> (p)]) + stripSuffixes[static_cast<size_t> (strip)];
+    return std::string (stripParamStems[static_cast<size_t> (p)])
+           + stripSuffixes[static_cast<size_t> (strip)];
 }
 
 namespace
@@ -20,7 +21,7 @@ constexpr float defaultMidFreq = 632.456f;
 constexpr float defaultPassQ = 0.707f;
 constexpr float defaultMidQ = 0.7f;
 
-constexpr std::array<StripRow, numStripParams> stripRows { {
+constexpr std::array<StripRow, numStripParams> stripRows{ {
     { "HP Freq", ParamKind::floating, limits::minFreq, limits::maxFreq, limits::freqSkew, limits::minFreq },
     { "HP Q", ParamKind::floating, limits::minQ, limits::maxQ, 1.0f, defaultPassQ },
     { "Mid Freq", ParamKind::floating, limits::minFreq, limits::maxFreq, limits::freqSkew, defaultMidFreq },
@@ -45,14 +46,15 @@ std::array<ParamSpec, numParameters> buildTable()
         {
             const auto& row = stripRows[static_cast<size_t> (i)];
             const auto p = static_cast<StripParam> (i);
-            table[static_cast<size_t> (parameterIndex (p, strip))] = { stripParamId (p, strip),
-                                                                       std::string (row.name) + " "
-                                                                           + stripSuffixes[static_cast<size_t> (strip)],
-                                                                       row.kind,
-                                                                       row.start,
-                                                                       row.end,
-                                                                       row.skew,
-                                                                       row.defaultValue };
+            table[static_cast<size_t> (parameterIndex (p, strip))] = {
+                stripParamId (p, strip),
+                std::string (row.name) + " " + stripSuffixes[static_cast<size_t> (strip)],
+                row.kind,
+                row.start,
+                row.end,
+                row.skew,
+                row.defaultValue
+            };
         }
     }
     table[bypassIndex] = { paramIds::bypass, "Bypass", ParamKind::boolean, 0.0f, 1.0f, 1.0f, 0.0f };

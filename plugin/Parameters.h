@@ -61,12 +61,11 @@ inline constexpr int numStripParams = 13;
 inline constexpr int numStrips = 2;
 inline constexpr int numParameters = numStrips * numStripParams + 3;
 
-inline constexpr std::array<const char*, numStripParams> stripParamStems {
-    "outHp",        "outHpQ",        "outMidF",      "outMidG",      "outMidQ",
-    "outLp",        "outLpQ",        "outDelta",     "outBassTiltF", "outBassTiltG",
-    "outTrebTiltF", "outTrebTiltG",  "outEqModeX"
+inline constexpr std::array<const char*, numStripParams> stripParamStems{
+    "outHp",    "outHpQ",       "outMidF",      "outMidG",      "outMidQ",      "outLp",     "outLpQ",
+    "outDelta", "outBassTiltF", "outBassTiltG", "outTrebTiltF", "outTrebTiltG", "outEqModeX"
 };
-inline constexpr std::array<const char*, numStrips> stripSuffixes { "A", "B" };
+inline constexpr std::array<const char*, numStrips> stripSuffixes{ "A", "B" };
 
 namespace paramIds
 {

@@ -6,7 +6,7 @@ namespace
 {
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& spec)
 {
-    const juce::ParameterID id { spec.id, 0 };
+    const juce::ParameterID id{ spec.id, 0 };
     switch (spec.kind)
     {
         case ParamKind::integer:
@@ -19,7 +19,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& spec
             break;
     }
     return std::make_unique<juce::AudioParameterFloat> (
-        id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, 0.0f, spec.skew), spec.defaultValue);
+        id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, 0.0f, spec.skew),
+        spec.defaultValue);
 }
 } // namespace
 
@@ -84,7 +85,8 @@ void KelmAudioProcessor::releaseResources()
 
 StripSettings KelmAudioProcessor::StripValues::read() const noexcept
 {
-    const auto v = [this] (StripParam p) { return raw[static_cast<size_t> (p)]->load (std::memory_order_relaxed); };
+    const auto v = [this] (StripParam p)
+    { return raw[static_cast<size_t> (p)]->load (std::memory_order_relaxed); };
     StripSettings s;
     s.hp = v (StripParam::hp);
     s.hpQ = v (StripParam::hpQ);

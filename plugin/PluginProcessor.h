@@ -13,9 +13,9 @@ namespace kelm
 {
 namespace stateIds
 {
-inline const juce::Identifier kelmState { "KelmState" };
-inline const juce::Identifier presetBank { "PresetBank" };
-inline const juce::Identifier currentSlot { "currentSlot" };
+inline const juce::Identifier kelmState{ "KelmState" };
+inline const juce::Identifier presetBank{ "PresetBank" };
+inline const juce::Identifier currentSlot{ "currentSlot" };
 } // namespace stateIds
 } // namespace kelm
 
@@ -60,7 +60,7 @@ public:
     bool suppressUndo = false;
     kelm::Filter filterA, filterB;
     float sampleRate = 44100.0f;
-    juce::ValueTree presetBank { kelm::stateIds::presetBank };
+    juce::ValueTree presetBank{ kelm::stateIds::presetBank };
     juce::ValueTree defaultState;
     juce::ValueTree cleanSnapshot;
 
@@ -68,7 +68,7 @@ private:
     /** Raw parameter values, looked up once by ID; the audio thread reads them directly. */
     struct StripValues
     {
-        std::array<std::atomic<float>*, kelm::numStripParams> raw {};
+        std::array<std::atomic<float>*, kelm::numStripParams> raw{};
         kelm::StripSettings read() const noexcept;
         int deltaMode() const noexcept;
     };

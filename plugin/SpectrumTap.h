@@ -21,14 +21,14 @@ struct SpectrumTap
         over when the reader has taken the previous one, otherwise drops it. */
     void feed (const float* const* channels, int numChannels, int numSamples) noexcept;
 
-    std::atomic<bool> enabled { false };
-    juce::dsp::FFT fft { fftOrder };
-    juce::dsp::WindowingFunction<float> window { static_cast<size_t> (size),
-                                                 juce::dsp::WindowingFunction<float>::hann, true };
-    float fifo[size] {};
-    float fftData[2 * size] {};
+    std::atomic<bool> enabled{ false };
+    juce::dsp::FFT fft{ fftOrder };
+    juce::dsp::WindowingFunction<float> window{ static_cast<size_t> (size),
+                                                juce::dsp::WindowingFunction<float>::hann, true };
+    float fifo[size]{};
+    float fftData[2 * size]{};
     float spectrumDb[size / 2];
-    std::atomic<int> fifoIndex { 0 };
-    std::atomic<bool> ready { false };
+    std::atomic<int> fifoIndex{ 0 };
+    std::atomic<bool> ready{ false };
 };
 } // namespace kelm

@@ -35,10 +35,8 @@ BiquadCoeffs tilt (float f, double A, float sampleRate) noexcept
     const double alpha = std::sin (w) * shelfSlope;
     const double s = 2.0 * std::sqrt (A) * alpha;
     const double a0 = (A + 1.0) + (A - 1.0) * cw + s;
-    return { ((A + 1.0) - (A - 1.0) * cw + s) / a0,
-             2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
-             ((A + 1.0) - (A - 1.0) * cw - s) / a0,
-             -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
+    return { ((A + 1.0) - (A - 1.0) * cw + s) / a0, 2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
+             ((A + 1.0) - (A - 1.0) * cw - s) / a0, -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
              ((A + 1.0) + (A - 1.0) * cw - s) / a0 };
 }
 } // namespace

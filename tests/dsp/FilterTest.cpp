@@ -84,7 +84,7 @@ TEST (Filter, BellBoostInParallelSurvivesALowLowPass)
     s.midQ = 2;
     s.lp = 1000;
     const Filter f = preparedFilter (s, rate);
-    EXPECT_GT (measuredGainDb (f, 4000, rate), 8.0); // the boost is not low-passed
+    EXPECT_GT (measuredGainDb (f, 4000, rate), 8.0);    // the boost is not low-passed
     EXPECT_LT (measuredGainDb (f, 15000, rate), -10.0); // far above both, only the bell skirt is left
 }
 
@@ -104,8 +104,9 @@ TEST (Filter, KeepingUnchangedSectionsGivesTheSameCoefficientsAsAFreshDesign)
     applyParamsToChannel (incremental, second);
     const Filter fresh = preparedFilter (second, rate);
 
-    const Biquad Filter::*sections[] = { &Filter::hp,         &Filter::bell,  &Filter::lp,     &Filter::bassTilt,
-                                         &Filter::trebleTilt, &Filter::bellX, &Filter::dcBlock };
+    const Biquad Filter::*sections[] = { &Filter::hp,       &Filter::bell,       &Filter::lp,
+                                         &Filter::bassTilt, &Filter::trebleTilt, &Filter::bellX,
+                                         &Filter::dcBlock };
     for (auto section : sections)
         EXPECT_TRUE (sameCoefficients (incremental.*section, fresh.*section));
 
@@ -183,13 +184,14 @@ TEST (Filter, PackedStereoKernelsMatchSampleBySampleProcessing)
         float mix;
     };
     const Case cases[] = {
-        { false, false, 0, 0, false, 1.0f }, { true, true, 1, 2, false, 0.3f }, { false, false, 2, 1, true, 0.5f },
-        { true, true, 0, 0, true, 1.0f },    { false, true, 1, 0, false, 0.7f }, { true, false, 2, 2, true, 0.0f },
+        { false, false, 0, 0, false, 1.0f }, { true, true, 1, 2, false, 0.3f },
+        { false, false, 2, 1, true, 0.5f },  { true, true, 0, 0, true, 1.0f },
+        { false, true, 1, 0, false, 0.7f },  { true, false, 2, 2, true, 0.0f },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "xA " << c.xA << " xB " << c.xB << " delta " << c.deltaA << c.deltaB
-                                         << " ms " << c.midSide << " mix " << c.mix);
+        SCOPED_TRACE (testing::Message() << "xA " << c.xA << " xB " << c.xB << " delta " << c.deltaA
+                                         << c.deltaB << " ms " << c.midSide << " mix " << c.mix);
         StripSettings a, b;
         a.eqModeX = c.xA ? 1.0f : 0.0f;
         b.eqModeX = c.xB ? 1.0f : 0.0f;

@@ -62,14 +62,17 @@ TEST (SectionDesign, MagnitudeMatchesItsAnaloguePrototype)
         float f0, gain, q, fs;
     };
     const Case cases[] = {
-        { "hp", 80, 0, 0.707f, 48000 },     { "hp", 1000, 0, 4.0f, 44100 },   { "lp", 8000, 0, 0.707f, 48000 },
-        { "lp", 18000, 0, 10.0f, 96000 },   { "lp", 20000, 0, 0.3f, 44100 },  { "bell", 1000, 6, 1.0f, 48000 },
-        { "bell", 120, -12, 17.31f, 44100 }, { "bell", 15000, 12, 0.3f, 96000 }, { "bass", 250, 6, 0, 48000 },
-        { "bass", 3000, -9, 0, 192000 },     { "treb", 4000, 6, 0, 48000 },   { "treb", 60, -3, 0, 44100 },
+        { "hp", 80, 0, 0.707f, 48000 },      { "hp", 1000, 0, 4.0f, 44100 },
+        { "lp", 8000, 0, 0.707f, 48000 },    { "lp", 18000, 0, 10.0f, 96000 },
+        { "lp", 20000, 0, 0.3f, 44100 },     { "bell", 1000, 6, 1.0f, 48000 },
+        { "bell", 120, -12, 17.31f, 44100 }, { "bell", 15000, 12, 0.3f, 96000 },
+        { "bass", 250, 6, 0, 48000 },        { "bass", 3000, -9, 0, 192000 },
+        { "treb", 4000, 6, 0, 48000 },       { "treb", 60, -3, 0, 44100 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::string (c.kind) + " at " + std::to_string (c.f0) + " Hz, fs " + std::to_string (c.fs));
+        SCOPED_TRACE (std::string (c.kind) + " at " + std::to_string (c.f0) + " Hz, fs "
+                      + std::to_string (c.fs));
         const auto coeffs = designed (c.kind, c.f0, c.gain, c.q, c.fs);
         for (const double ratio : { 0.01, 0.1, 0.5, 0.9, 1.0, 1.1, 2.0, 10.0 })
         {

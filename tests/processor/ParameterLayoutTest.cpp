@@ -45,6 +45,7 @@ TEST_F (ParameterLayout, KindsStepsAndTheSkewedFrequencyMiddle)
     }
 
     for (const auto* id : { "outEqModeXA", "outEqModeXB", "bypass", "msMode" })
-        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.apvts.getParameter (id)), nullptr) << id;
+        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.apvts.getParameter (id)), nullptr)
+            << id;
     EXPECT_EQ (processor.apvts.state.getType().toString(), "KelmState");
 }

@@ -13,7 +13,8 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()))
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
+                         sizeof (float) * (size_t) a.getNumSamples()))
             return false;
     return true;
 }
@@ -24,11 +25,10 @@ class ProcessBlockBase : public kelm::test::ProcessorFixtureBase<Base>
 {
     using Fixture = kelm::test::ProcessorFixtureBase<Base>;
 
-
 protected:
     using Fixture::processor;
-    using Fixture::raw;
     using Fixture::rate;
+    using Fixture::raw;
     using Fixture::set;
 
     ReferenceEngine::BlockParams currentParams()
@@ -55,7 +55,8 @@ protected:
     {
         juce::AudioBuffer<float> out (in);
         const juce::ScopedNoDenormals noDenormals;
-        engine.process (currentParams(), out.getArrayOfWritePointers(), out.getNumChannels(), out.getNumSamples());
+        engine.process (currentParams(), out.getArrayOfWritePointers(), out.getNumChannels(),
+                        out.getNumSamples());
         return out;
     }
 
@@ -114,8 +115,8 @@ TEST_P (ProcessBlockWalk, MatchesTheLiteralPerSampleAlgorithmBitForBit)
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRatesAndBuses, ProcessBlockWalk,
-                          testing::Values (Walk { 2, 48000, 1 }, Walk { 2, 44100, 2 }, Walk { 2, 22050, 3 },
-                                           Walk { 1, 96000, 4 }, Walk { 2, 192000, 5 }, Walk { 2, 32000, 6 }));
+                          testing::Values (Walk{ 2, 48000, 1 }, Walk{ 2, 44100, 2 }, Walk{ 2, 22050, 3 },
+                                           Walk{ 1, 96000, 4 }, Walk{ 2, 192000, 5 }, Walk{ 2, 32000, 6 }));
 
 TEST_F (ProcessBlock, LeftRightMixLawAndCompensation)
 {
@@ -128,8 +129,8 @@ TEST_F (ProcessBlock, LeftRightMixLawAndCompensation)
     {
         float mix, wet, dry, comp;
     };
-    for (const auto& c : { Case { 1.0f, 1, 0, 1 }, Case { 0.0f, 0, 1, 1 }, Case { 0.5f, 0.5f, 0.5f, 1.99526f },
-                           Case { 0.25f, 0.25f, 0.75f, 1.41254f } })
+    for (const auto& c : { Case{ 1.0f, 1, 0, 1 }, Case{ 0.0f, 0, 1, 1 }, Case{ 0.5f, 0.5f, 0.5f, 1.99526f },
+                           Case{ 0.25f, 0.25f, 0.75f, 1.41254f } })
     {
         SCOPED_TRACE (c.mix);
         KelmAudioProcessor p;
@@ -146,7 +147,9 @@ TEST_F (ProcessBlock, LeftRightMixLawAndCompensation)
                 ASSERT_NEAR (out.getSample (ch, i), expected, 1e-5f) << ch << ":" << i;
             }
         if (c.mix == 0.0f)
+        {
             EXPECT_TRUE (bitIdentical (out, in)) << "mix 0 is the dry input";
+        }
     }
 }
 
@@ -180,7 +183,7 @@ TEST_F (ProcessBlock, MidSideWeighsProcessedMidAgainstSide)
     {
         float mix, midGain, sideGain;
     };
-    for (const auto& c : { Case { 1.0f, 0, 1 }, Case { 0.0f, 1, 0 }, Case { 0.5f, 0.99763f, 0.99763f } })
+    for (const auto& c : { Case{ 1.0f, 0, 1 }, Case{ 0.0f, 1, 0 }, Case{ 0.5f, 0.99763f, 0.99763f } })
     {
         SCOPED_TRACE (c.mix);
         KelmAudioProcessor p;
@@ -261,17 +264,22 @@ TEST_F (ProcessBlock, TapsHandOverWholeBlocksAndDropOnesNotYetTaken)
 
     // While the reader still holds the block, the next full ring is dropped.
     const float kept = in.fftData[7];
-    auto second = noiseBuffer (2, SpectrumTap::size + 10, 2);
-    process (second);
+    const auto second = noiseBuffer (2, SpectrumTap::size + 10, 2);
+    auto secondOut = second;
+    process (secondOut);
     EXPECT_EQ (in.fftData[7], kept);
     EXPECT_EQ (in.fifoIndex.load(), 10);
 
     // Once taken, the next wrap hands over again.
     in.ready = false;
-    auto third = noiseBuffer (2, SpectrumTap::size, 3);
-    process (third);
+    const auto third = noiseBuffer (2, SpectrumTap::size, 3);
+    auto thirdOut = third;
+    process (thirdOut);
     EXPECT_TRUE (in.ready.load());
-    EXPECT_EQ (in.fftData[0], (third.getSample (0, SpectrumTap::size - 10) + third.getSample (1, SpectrumTap::size - 10)) * 0.5f);
+    const auto mono = [] (const juce::AudioBuffer<float>& b, int i)
+    { return (b.getSample (0, i) + b.getSample (1, i)) * 0.5f; };
+    EXPECT_EQ (in.fftData[0], mono (second, SpectrumTap::size)); // the ring carries on where it was
+    EXPECT_EQ (in.fftData[10], mono (third, 0));
 
     // A disabled tap is not fed at all.
     in.enabled = false;
@@ -290,10 +298,11 @@ TEST_F (ProcessBlock, BusLayouts)
         Set in, out;
         bool supported;
     };
-    for (const auto& c : { Case { Set::stereo(), Set::stereo(), true }, Case { Set::mono(), Set::stereo(), false },
-                           Case { Set::stereo(), Set::mono(), false }, Case { Set::mono(), Set::mono(), false },
-                           Case { Set::create5point1(), Set::create5point1(), false },
-                           Case { Set::stereo(), Set::quadraphonic(), false } })
+    for (const auto& c :
+         { Case{ Set::stereo(), Set::stereo(), true }, Case{ Set::mono(), Set::stereo(), false },
+           Case{ Set::stereo(), Set::mono(), false }, Case{ Set::mono(), Set::mono(), false },
+           Case{ Set::create5point1(), Set::create5point1(), false },
+           Case{ Set::stereo(), Set::quadraphonic(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);

@@ -33,8 +33,9 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocatesOrLocks)
         const char* id;
         float value;
     };
-    const Mode modes[] = { { 2, "bypass", 1 }, { 2, "msMode", 0 }, { 2, "msMode", 1 },     { 2, "outEqModeXA", 1 },
-                           { 2, "outEqModeXB", 1 }, { 2, "outDeltaA", 1 }, { 2, "outDeltaB", 2 }, { 1, "msMode", 1 } };
+    const Mode modes[] = { { 2, "bypass", 1 },      { 2, "msMode", 0 },      { 2, "msMode", 1 },
+                           { 2, "outEqModeXA", 1 }, { 2, "outEqModeXB", 1 }, { 2, "outDeltaA", 1 },
+                           { 2, "outDeltaB", 2 },   { 1, "msMode", 1 } };
     const int sizes[] = { 1, 2, 3, 17, 32, 64, 100, 511, 512, 1024, 2048, 4095, 4096 };
 
     int blocks = 0;

@@ -16,7 +16,8 @@ double cornerOf (float f, double rate)
 }
 } // namespace
 
-ReferenceEngine::ReferenceEngine (float sampleRate) : fs (sampleRate)
+ReferenceEngine::ReferenceEngine (float sampleRate)
+    : fs (sampleRate)
 {
     for (auto& s : strips)
     {
@@ -149,8 +150,8 @@ void ReferenceEngine::apply (Strip& s, const StripSettings& v)
     if (newX != s.modeX)
     {
         s.modeX = newX;
-        for (auto* idle : newX ? std::array<Section*, 3> { &s.hp, &s.bell, &s.lp }
-                               : std::array<Section*, 3> { &s.bassTilt, &s.trebleTilt, &s.bellX })
+        for (auto* idle : newX ? std::array<Section*, 3>{ &s.hp, &s.bell, &s.lp }
+                               : std::array<Section*, 3>{ &s.bassTilt, &s.trebleTilt, &s.bellX })
             idle->z1 = idle->z2 = 0;
     }
 }

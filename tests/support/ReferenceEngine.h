@@ -16,7 +16,7 @@ public:
     struct BlockParams
     {
         std::array<StripSettings, 2> strips;
-        std::array<int, 2> deltaMode { 0, 0 };
+        std::array<int, 2> deltaMode{ 0, 0 };
         bool bypass = false;
         bool midSide = false;
         float mix = 1.0f;
@@ -36,7 +36,8 @@ private:
     struct Strip
     {
         Section hp, bell, lp, bassTilt, trebleTilt, bellX, dcBlock;
-        float hpFreq = 20, hpQ = 0.707f, lpFreq = 20000, lpQ = 0.707f, midFreq = 632.456f, midGain = 0, midQ = 0.7f;
+        float hpFreq = 20, hpQ = 0.707f, lpFreq = 20000, lpQ = 0.707f, midFreq = 632.456f, midGain = 0,
+              midQ = 0.7f;
         float bassFreq = 250, bassGain = 0, trebleFreq = 4000, trebleGain = 0;
         bool modeX = false;
         int deltaMode = 0;

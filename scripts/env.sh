@@ -1,0 +1,18 @@
+# Shared settings for Kelm's scripts: sourced, not run.
+kelm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kelm_build=${KELM_BUILD_DIR:-$kelm_root/build}
+kelm_jobs=${KELM_JOBS:-$(nproc)}
+
+# Compiler cache shared by every clone on this machine: paths inside the tree are
+# hashed relative to it, so a fresh clone reuses earlier builds.
+export CCACHE_BASEDIR=$kelm_root
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+
+kelm_configure() {
+    cmake -S "$kelm_root" -B "$kelm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+kelm_build_targets() {
+    cmake --build "$kelm_build" --parallel "$kelm_jobs" --target "$@"
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything the tests need and runs the whole
+# test suite: unit and processor tests, real-time safety, and the LV2 and VST3
+# host tests against the built bundles. Also checks the formatting.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+"$kelm_root/scripts/setup.sh"
+
+echo "Checking formatting"
+cd "$kelm_root"
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+kelm_configure
+kelm_build_targets all
+ctest --test-dir "$kelm_build" --output-on-failure --parallel "$kelm_jobs" --timeout 600
