@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,18 +55,26 @@ void Filter::prepare (float sampleRate) noexcept
 
 void Filter::updateSections() noexcept
 {
-    redesignIfChanged (hp, designed[hpSlot], { hpFreq, hpQ, 0.0f, sampleRateP },
-                       [this] { return design::highPass (hpFreq, hpQ, sampleRateP); });
-    redesignIfChanged (bell, designed[bellSlot], { midFreq, midGain, midQ, sampleRateP },
-                       [this] { return design::bell (midFreq, midGain, midQ, sampleRateP); });
-    redesignIfChanged (lp, designed[lpSlot], { lpFreq, lpQ, 0.0f, sampleRateP },
-                       [this] { return design::lowPass (lpFreq, lpQ, sampleRateP); });
-    redesignIfChanged (bassTilt, designed[bassSlot], { bassFreq, bassGain, 0.0f, sampleRateX },
-                       [this] { return design::bassTilt (bassFreq, bassGain, sampleRateX); });
-    redesignIfChanged (trebleTilt, designed[trebleSlot], { trebleFreq, trebleGain, 0.0f, sampleRateX },
-                       [this] { return design::trebleTilt (trebleFreq, trebleGain, sampleRateX); });
-    redesignIfChanged (bellX, designed[bellXSlot], { midFreqX, midGainX, midQX, sampleRateX },
-                       [this] { return design::bell (midFreqX, midGainX, midQX, sampleRateX); });
+    // Only the running chain needs coefficients; the idle one is brought up to date
+    // by the call that switches to it.
+    if (! modeX)
+    {
+        redesignIfChanged (hp, designed[hpSlot], { hpFreq, hpQ, 0.0f, sampleRateP },
+                           [this] { return design::highPass (hpFreq, hpQ, sampleRateP); });
+        redesignIfChanged (bell, designed[bellSlot], { midFreq, midGain, midQ, sampleRateP },
+                           [this] { return design::bell (midFreq, midGain, midQ, sampleRateP); });
+        redesignIfChanged (lp, designed[lpSlot], { lpFreq, lpQ, 0.0f, sampleRateP },
+                           [this] { return design::lowPass (lpFreq, lpQ, sampleRateP); });
+    }
+    else
+    {
+        redesignIfChanged (bassTilt, designed[bassSlot], { bassFreq, bassGain, 0.0f, sampleRateX },
+                           [this] { return design::bassTilt (bassFreq, bassGain, sampleRateX); });
+        redesignIfChanged (trebleTilt, designed[trebleSlot], { trebleFreq, trebleGain, 0.0f, sampleRateX },
+                           [this] { return design::trebleTilt (trebleFreq, trebleGain, sampleRateX); });
+        redesignIfChanged (bellX, designed[bellXSlot], { midFreqX, midGainX, midQX, sampleRateX },
+                           [this] { return design::bell (midFreqX, midGainX, midQX, sampleRateX); });
+    }
 }
 
 void Filter::reset() noexcept
@@ -220,47 +230,119 @@ inline float lane1Of (__m128 v) noexcept
 }
 
 /** Runs both strips over n samples; `io` supplies each sample pair and takes the
-    filtered pair back. The topology is fixed for the block. */
+    filtered pair back. The topology is fixed for the block.
+
+    The chain is software-pipelined: each iteration runs the last stage on sample
+    i - (stages - 1), ..., the first stage on sample i. Every section still sees its
+    samples in order, so the arithmetic is unchanged; but the long per-sample chain
+    of dependent sections no longer has to be overlapped by the processor alone. */
 template <bool modeX, typename IO>
-void runPacked (Filter& fa, Filter& fb, int n, IO&& io) noexcept
+class PackedChain
 {
-    PackedSection s1 (modeX ? fa.bassTilt : fa.hp, modeX ? fb.bassTilt : fb.hp);
-    PackedSection s2 (modeX ? fa.bellX : fa.bell, modeX ? fb.bellX : fb.bell);
-    PackedSection s3 (modeX ? fa.trebleTilt : fa.lp, modeX ? fb.trebleTilt : fb.lp);
-    PackedSection dc (fa.dcBlock, fb.dcBlock);
+public:
+    static constexpr int stages = modeX ? 4 : 3;
 
-    const auto isMode = [] (const Filter& f, DeltaMode mode)
-    { return f.deltaMode == static_cast<int> (mode); };
-    const __m128 deltaMask = laneMask (isMode (fa, DeltaMode::delta), isMode (fb, DeltaMode::delta));
-    const __m128 flipMask =
-        laneMask (isMode (fa, DeltaMode::polarityFlip), isMode (fb, DeltaMode::polarityFlip));
-    const __m128 signBit = _mm_set1_ps (-0.0f);
-
-    for (int i = 0; i < n; ++i)
+    PackedChain (Filter& a, Filter& b, IO& samples) noexcept
+        : fa (a)
+        , fb (b)
+        , io (samples)
+        , s1 (first (a), first (b))
+        , s2 (second (a), second (b))
+        , s3 (third (a), third (b))
+        , dc (a.dcBlock, b.dcBlock)
+        , deltaMask (laneMask (isMode (a, DeltaMode::delta), isMode (b, DeltaMode::delta)))
+        , flipMask (laneMask (isMode (a, DeltaMode::polarityFlip), isMode (b, DeltaMode::polarityFlip)))
     {
-        const __m128 in = io.load (i);
-        __m128 y;
-        if constexpr (modeX)
+    }
+
+    ~PackedChain()
+    {
+        s1.storeState (first (fa), first (fb));
+        s2.storeState (second (fa), second (fb));
+        s3.storeState (third (fa), third (fb));
+        dc.storeState (fa.dcBlock, fb.dcBlock);
+    }
+
+    void run (int n) noexcept
+    {
+        const int total = n + stages - 1;
+        const int fill = std::min (stages - 1, total);
+        int i = 0;
+        for (; i < fill; ++i)
+            step<true> (i, n, std::make_integer_sequence<int, stages>{});
+        for (; i < n; ++i)
+            step<false> (i, n, std::make_integer_sequence<int, stages>{});
+        for (; i < total; ++i)
+            step<true> (i, n, std::make_integer_sequence<int, stages>{});
+    }
+
+private:
+    static Biquad& first (Filter& f) noexcept { return modeX ? f.bassTilt : f.hp; }
+    static Biquad& second (Filter& f) noexcept { return modeX ? f.bellX : f.bell; }
+    static Biquad& third (Filter& f) noexcept { return modeX ? f.trebleTilt : f.lp; }
+    static bool isMode (const Filter& f, DeltaMode mode) noexcept
+    {
+        return f.deltaMode == static_cast<int> (mode);
+    }
+
+    template <bool guarded, int... k>
+    void step (int i, int n, std::integer_sequence<int, k...>) noexcept
+    {
+        // Last stage first: each stage reads its pipeline register before the
+        // stage in front of it overwrites it with the next sample.
+        (stage<stages - 1 - k, guarded> (i - (stages - 1 - k), n), ...);
+    }
+
+    template <int k, bool guarded>
+    void stage (int index, int n) noexcept
+    {
+        if (guarded && (index < 0 || index >= n))
+            return;
+
+        if constexpr (k == 0)
         {
-            y = s3.process (s2.process (s1.process (in)));
+            input[0] = io.load (index);
+            value[0] = s1.process (input[0]);
+        }
+        else if constexpr (k == stages - 1)
+        {
+            const __m128 in = input[k - 1];
+            const __m128 o = dc.process (value[k - 1]);
+            const __m128 out = select (deltaMask, _mm_sub_ps (in, o),
+                                       select (flipMask, _mm_xor_ps (o, _mm_set1_ps (-0.0f)), o));
+            io.store (index, in, out);
         }
         else
         {
-            const __m128 a = s1.process (in);
-            const __m128 l = s3.process (a);
-            const __m128 b = s2.process (a);
-            y = _mm_sub_ps (_mm_add_ps (b, l), a);
+            input[k] = input[k - 1];
+            if constexpr (modeX)
+            {
+                value[k] = (k == 1 ? s2 : s3).process (value[k - 1]);
+            }
+            else
+            {
+                const __m128 a = value[k - 1];
+                const __m128 l = s3.process (a);
+                const __m128 b = s2.process (a);
+                value[k] = _mm_sub_ps (_mm_add_ps (b, l), a);
+            }
         }
-        const __m128 o = dc.process (y);
-        const __m128 out =
-            select (deltaMask, _mm_sub_ps (in, o), select (flipMask, _mm_xor_ps (o, signBit), o));
-        io.store (i, in, out);
     }
 
-    s1.storeState (modeX ? fa.bassTilt : fa.hp, modeX ? fb.bassTilt : fb.hp);
-    s2.storeState (modeX ? fa.bellX : fa.bell, modeX ? fb.bellX : fb.bell);
-    s3.storeState (modeX ? fa.trebleTilt : fa.lp, modeX ? fb.trebleTilt : fb.lp);
-    dc.storeState (fa.dcBlock, fb.dcBlock);
+    Filter& fa;
+    Filter& fb;
+    IO& io;
+    PackedSection s1, s2, s3, dc;
+    const __m128 deltaMask, flipMask;
+    __m128 value[static_cast<size_t> (stages)] {};
+    __m128 input[static_cast<size_t> (stages)] {};
+};
+
+template <bool modeX, typename IO>
+void runPacked (Filter& fa, Filter& fb, int n, IO&& io) noexcept
+{
+    PackedChain<modeX, std::remove_reference_t<IO>> chain (fa, fb, io);
+    chain.run (n);
 }
 
 template <typename IO>

@@ -89,10 +89,11 @@ struct Filter
     // design inputs of hp, bell, lp, bassTilt, trebleTilt, bellX
     DesignKey designed[6];
 
-    /** Stores the sample rate and recomputes all seven sections; states are kept. */
+    /** Stores the sample rate and recomputes the sections; states are kept. */
     void prepare (float sampleRate) noexcept;
 
-    /** Recomputes the sections whose design inputs differ from their last design. */
+    /** Recomputes the running chain's sections whose design inputs differ from
+        their last design. */
     void updateSections() noexcept;
 
     /** Clears the states of all seven sections. */

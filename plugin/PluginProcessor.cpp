@@ -134,7 +134,12 @@ void KelmAudioProcessor::processFilters (juce::AudioBuffer<float>& buffer) noexc
 
     const bool midSide = numChannels >= 2 && msModeValue->load (std::memory_order_relaxed) > 0.5f;
     const float mix = mixValue->load (std::memory_order_relaxed);
-    const float comp = mixCompensation (mix);
+    if (! juce::exactlyEqual (mix, compensatedMix)) // the power function only when the mix moves
+    {
+        compensatedMix = mix;
+        compensation = mixCompensation (mix);
+    }
+    const float comp = compensation;
 
     if (numSamples == 0 || numChannels == 0)
         return;

@@ -79,6 +79,8 @@ private:
     std::atomic<float>* bypassValue = nullptr;
     std::atomic<float>* msModeValue = nullptr;
     std::atomic<float>* mixValue = nullptr;
+    float compensatedMix = -1.0f;
+    float compensation = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmAudioProcessor)
 };
