@@ -1,4 +1,5 @@
 #include "DspTestUtils.h"
+#include "dsp/PackedStereo.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,15 @@ TEST (Filter, DeltaModesInTheNeutralXChain)
     }
 }
 
-TEST (Filter, PackedStereoKernelsMatchSampleBySampleProcessing)
+class StereoKernels : public testing::TestWithParam<StereoKernel>
+{
+protected:
+    void SetUp() override { previous = limitStereoKernel (GetParam()); }
+    void TearDown() override { limitStereoKernel (previous); }
+    StereoKernel previous{};
+};
+
+TEST_P (StereoKernels, MatchSampleBySampleProcessing)
 {
     struct Case
     {
@@ -210,10 +219,14 @@ TEST (Filter, PackedStereoKernelsMatchSampleBySampleProcessing)
         auto left = noise (1000, 10), right = noise (1000, 11);
         auto refL = left, refR = right;
         const float comp = mixCompensation (c.mix);
-        if (c.midSide)
-            processMidSideBlock (fa, fb, left.data(), right.data(), 1000, c.mix, comp);
-        else
-            processStereoBlock (fa, fb, left.data(), right.data(), 1000, c.mix, comp);
+        // Blocks shorter than, equal to and longer than the kernels' pipelines.
+        for (int start = 0, n = 1; start < 1000; start += n, n = std::min (n * 2 + 1, 1000 - start))
+        {
+            if (c.midSide)
+                processMidSideBlock (fa, fb, left.data() + start, right.data() + start, n, c.mix, comp);
+            else
+                processStereoBlock (fa, fb, left.data() + start, right.data() + start, n, c.mix, comp);
+        }
 
         for (size_t i = 0; i < refL.size(); ++i)
         {
@@ -236,3 +249,6 @@ TEST (Filter, PackedStereoKernelsMatchSampleBySampleProcessing)
         EXPECT_EQ (fb.dcBlock.z2, rb.dcBlock.z2);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (AllKernels, StereoKernels,
+                          testing::Values (StereoKernel::scalar, StereoKernel::sse2, StereoKernel::avx));
