@@ -200,24 +200,47 @@ struct Finisher
     }
 };
 
-/** Values between pipeline stages: value[k] leaves stage k, input[k] is the input
-    sample of that same sample, carried along for the delta stage and the mix. */
-struct Pipeline
+/** The schedule of one topology: stage k works on sample i - offset[k] in step i.
+    The gaps between stages (more than one step in places) let the wide kernel pair
+    stages of different samples in one register without tying consecutive steps
+    together through that shared instruction. */
+template <bool modeX>
+struct Schedule
 {
-    __m128 value[3]{};
-    __m128 input[3]{};
+    static constexpr int stages = modeX ? 4 : 3;
+    static constexpr int offset[4] = { 0, 1, 4, 5 };
+    static constexpr int offsetOf (int k) noexcept { return modeX ? offset[k] : (k == 2 ? 4 : offset[k]); }
+    static constexpr int depth (int k) noexcept { return offsetOf (k + 1) - offsetOf (k); }
+    static constexpr int latency = offsetOf (stages - 1);
 };
 
-/** Both strips in the lanes of 128-bit registers, software-pipelined: each step
-    runs the last stage on sample i - (stages - 1), ..., the first on sample i.
-    Every section still sees its samples in order, so the arithmetic is unchanged,
-    while the long chain of dependent sections no longer has to be overlapped by
-    the processor alone. */
+/** What is in flight between stages: v[k][j] left stage k j + 1 steps ago (at the
+    end of the step), x[j] is the input of the sample that entered j + 1 steps ago,
+    carried for the delta stage and the mix. */
+struct Pipeline
+{
+    __m128 x[5]{};
+    __m128 v[3][3]{};
+
+    template <int depth>
+    static void push (__m128* fifo, __m128 value) noexcept
+    {
+        for (int j = depth - 1; j > 0; --j)
+            fifo[j] = fifo[j - 1];
+        fifo[0] = value;
+    }
+};
+
+/** Both strips in the lanes of 128-bit registers, software-pipelined along the
+    schedule: each step runs every stage on its own sample. Every section still
+    sees its samples in order, so the arithmetic is unchanged, while the long
+    chain of dependent sections no longer has to be overlapped by the processor
+    alone. */
 template <bool modeX, bool withDelta, typename IO>
 class PackedChain
 {
 public:
-    static constexpr int stages = modeX ? 4 : 3;
+    using S = Schedule<modeX>;
 
     PackedChain (Filter& a, Filter& b, IO& samples, const Finisher& finisher, Pipeline& pipeline) noexcept
         : fa (a)
@@ -244,12 +267,12 @@ public:
     PackedChain& operator= (const PackedChain&) = delete;
 
     /** Steps from..to-1 of a block of n samples; guarded steps skip the stages
-        that have no sample yet (filling) or no more (draining). */
+        that have no sample (while the pipeline fills or drains). */
     template <bool guarded>
     void steps (int from, int to, int n) noexcept
     {
         for (int i = from; i < to; ++i)
-            step<guarded> (i, n, std::make_integer_sequence<int, stages>{});
+            step<guarded> (i, n);
     }
 
 private:
@@ -257,44 +280,46 @@ private:
     static Biquad& second (Filter& f) noexcept { return modeX ? f.bellX : f.bell; }
     static Biquad& third (Filter& f) noexcept { return modeX ? f.trebleTilt : f.lp; }
 
-    template <bool guarded, int... k>
-    void step (int i, int n, std::integer_sequence<int, k...>) noexcept
+    template <bool guarded>
+    void step (int i, int n) noexcept
     {
-        // Last stage first: each stage reads its register before the stage in
-        // front of it overwrites it with the next sample.
-        (stage<stages - 1 - k, guarded> (i - (stages - 1 - k), n), ...);
-    }
+        const auto active = [&] (int k)
+        { return ! guarded || (i - S::offsetOf (k) >= 0 && i - S::offsetOf (k) < n); };
+        const auto oldest = [&] (int k) { return p.v[k][S::depth (k) - 1]; };
+        constexpr int last = S::stages - 1;
+        __m128 out[3]{};
 
-    template <int k, bool guarded>
-    void stage (int index, int n) noexcept
-    {
-        if (guarded && (index < 0 || index >= n))
-            return;
+        if (active (last))
+            fin.template finish<withDelta> (io, i - S::latency, p.x[S::latency - 1],
+                                            dc.process (oldest (last - 1)));
 
-        if constexpr (k == 0)
+        if constexpr (modeX)
         {
-            p.input[0] = io.load (index);
-            p.value[0] = s1.process (p.input[0]);
+            if (active (2))
+                out[2] = s3.process (oldest (1));
+            if (active (1))
+                out[1] = s2.process (oldest (0));
         }
-        else if constexpr (k == stages - 1)
+        else if (active (1))
         {
-            fin.template finish<withDelta> (io, index, p.input[k - 1], dc.process (p.value[k - 1]));
+            const __m128 a = oldest (0);
+            const __m128 l = s3.process (a);
+            const __m128 b = s2.process (a);
+            out[1] = _mm_sub_ps (_mm_add_ps (b, l), a);
         }
-        else
+
+        __m128 x{};
+        if (active (0))
         {
-            p.input[k] = p.input[k - 1];
-            if constexpr (modeX)
-            {
-                p.value[k] = (k == 1 ? s2 : s3).process (p.value[k - 1]);
-            }
-            else
-            {
-                const __m128 a = p.value[k - 1];
-                const __m128 l = s3.process (a);
-                const __m128 b = s2.process (a);
-                p.value[k] = _mm_sub_ps (_mm_add_ps (b, l), a);
-            }
+            x = io.load (i);
+            out[0] = s1.process (x);
         }
+
+        Pipeline::push<S::latency> (p.x, x);
+        Pipeline::push<S::depth (0)> (p.v[0], out[0]);
+        Pipeline::push<S::depth (1)> (p.v[1], out[1]);
+        if constexpr (modeX)
+            Pipeline::push<S::depth (2)> (p.v[2], out[2]);
     }
 
     Filter& fa;
@@ -305,34 +330,31 @@ private:
     PackedSection s1, s2, s3, dc;
 };
 
-// With AVX two stages run in one 256-bit section. P: (high-pass on sample i, DC
-// blocker on i - 2) and (low-pass and bell on i - 1). X: (bass tilt on i, treble
-// tilt on i - 2) and (bell on i - 1, DC blocker on i - 3). Runs steps from..n-1,
-// which all have every stage busy; the pipeline registers carry over from and to
-// the 128-bit chain that fills and drains.
+// With AVX two stages run in one 256-bit section, on different samples. P:
+// (high-pass, DC blocker) and (low-pass and bell on the same input). X: (bass
+// tilt, treble tilt) and (bell, DC blocker). These run the steps from..n-1, in
+// which every stage is busy; the pipeline carries over from and to the 128-bit
+// chain that fills and drains it.
 template <bool withDelta, typename IO>
 KELM_AVX void wideStepsP (Filter& fa, Filter& fb, IO& io, const Finisher& fin, Pipeline& p, int from, int n)
 {
+    using S = Schedule<false>;
     WideSection hpDc (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock);
     WideSection lpBell (fa.lp, fb.lp, fa.bell, fb.bell);
-    __m128 a = p.value[0], y = p.value[1], x1 = p.input[0], x2 = p.input[1];
 
     for (int i = from; i < n; ++i)
     {
         const __m128 x = io.load (i);
-        const __m128 r1 = hpDc.process (_mm_movelh_ps (x, y));
+        const __m128 a = p.v[0][0];
+        const __m128 r1 = hpDc.process (_mm_movelh_ps (x, p.v[1][S::depth (1) - 1]));
         const __m128 r2 = lpBell.process (_mm_movelh_ps (a, a));
-        y = _mm_sub_ps (_mm_add_ps (_mm_movehl_ps (r2, r2), r2), a); // (bell + low-pass) - high-passed
-        fin.template finish<withDelta> (io, i - 2, x2, _mm_movehl_ps (r1, r1));
-        x2 = x1;
-        x1 = x;
-        a = r1;
+        const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_movehl_ps (r2, r2), r2), a); // (bell + low-pass) - a
+        fin.template finish<withDelta> (io, i - S::latency, p.x[S::latency - 1], _mm_movehl_ps (r1, r1));
+        Pipeline::push<S::latency> (p.x, x);
+        Pipeline::push<S::depth (0)> (p.v[0], r1);
+        Pipeline::push<S::depth (1)> (p.v[1], y);
     }
 
-    p.value[0] = a;
-    p.value[1] = y;
-    p.input[0] = x1;
-    p.input[1] = x2;
     hpDc.storeState (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock);
     lpBell.storeState (fa.lp, fb.lp, fa.bell, fb.bell);
 }
@@ -340,31 +362,22 @@ KELM_AVX void wideStepsP (Filter& fa, Filter& fb, IO& io, const Finisher& fin, P
 template <bool withDelta, typename IO>
 KELM_AVX void wideStepsX (Filter& fa, Filter& fb, IO& io, const Finisher& fin, Pipeline& p, int from, int n)
 {
+    using S = Schedule<true>;
     WideSection tilts (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt);
     WideSection bellDc (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock);
-    __m128 v1 = p.value[0], v2 = p.value[1], v3 = p.value[2];
-    __m128 x1 = p.input[0], x2 = p.input[1], x3 = p.input[2];
 
     for (int i = from; i < n; ++i)
     {
         const __m128 x = io.load (i);
-        const __m128 r1 = tilts.process (_mm_movelh_ps (x, v2));
-        const __m128 r2 = bellDc.process (_mm_movelh_ps (v1, v3));
-        fin.template finish<withDelta> (io, i - 3, x3, _mm_movehl_ps (r2, r2));
-        x3 = x2;
-        x2 = x1;
-        x1 = x;
-        v1 = r1;
-        v2 = r2;
-        v3 = _mm_movehl_ps (r1, r1);
+        const __m128 r1 = tilts.process (_mm_movelh_ps (x, p.v[1][S::depth (1) - 1]));
+        const __m128 r2 = bellDc.process (_mm_movelh_ps (p.v[0][0], p.v[2][0]));
+        fin.template finish<withDelta> (io, i - S::latency, p.x[S::latency - 1], _mm_movehl_ps (r2, r2));
+        Pipeline::push<S::latency> (p.x, x);
+        Pipeline::push<S::depth (0)> (p.v[0], r1);
+        Pipeline::push<S::depth (1)> (p.v[1], r2);
+        Pipeline::push<S::depth (2)> (p.v[2], _mm_movehl_ps (r1, r1));
     }
 
-    p.value[0] = v1;
-    p.value[1] = v2;
-    p.value[2] = v3;
-    p.input[0] = x1;
-    p.input[1] = x2;
-    p.input[2] = x3;
     tilts.storeState (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt);
     bellDc.storeState (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock);
 }
@@ -373,7 +386,7 @@ template <bool modeX, bool withDelta, typename IO>
 void runChain (Filter& fa, Filter& fb, IO& io, const Finisher& fin, int n, bool wide) noexcept
 {
     using Chain = PackedChain<modeX, withDelta, IO>;
-    constexpr int fill = Chain::stages - 1;
+    constexpr int fill = Schedule<modeX>::latency;
     const int total = n + fill;
     Pipeline p;
 

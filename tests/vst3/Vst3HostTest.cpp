@@ -21,7 +21,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int maxBlockSize = 1024;
 
 /** The block sizes, repeated in turn: a single sample, odd sizes and the maximum. */
-const std::vector<int> blockSplit { 256, 256, maxBlockSize, 1, 77, 512, 1000, 33 };
+const std::vector<int> blockSplit{ 256, 256, maxBlockSize, 1, 77, 512, 1000, 33 };
 const int splitCycle = std::accumulate (blockSplit.begin(), blockSplit.end(), 0);
 
 std::unique_ptr<juce::AudioPluginInstance> loadHostedKelm()
@@ -45,22 +45,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadHostedKelm()
 /** Called before each block with the index of the block's first sample. */
 using BlockHook = std::function<void (int firstSample)>;
 
-/** Runs `input` through `processor` in place on a copy, in blocks of `blockSplit`. */
+/** Runs a copy of `input` through `processor` in blocks of `blockSplit`. */
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                  const BlockHook& beforeBlock = {})
 {
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;
     const int total = output.getNumSamples();
-    for (size_t block = 0, start = 0; static_cast<int> (start) < total; ++block)
+    int first = 0;
+    for (size_t block = 0; first < total; ++block)
     {
-        const int first = static_cast<int> (start);
         const int n = std::min (blockSplit[block % blockSplit.size()], total - first);
         if (beforeBlock)
             beforeBlock (first);
         juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), output.getNumChannels(), first, n);
         processor.processBlock (view, midi);
-        start += static_cast<size_t> (n);
+        first += n;
     }
     return output;
 }
@@ -72,24 +72,26 @@ juce::AudioBuffer<float> makeInput()
     const int length = 8 * splitCycle;
     juce::AudioBuffer<float> buffer (2, length);
     juce::Random random (0x6b656c6d);
-    const auto sine = [] (double hz, int i, double phase = 0.0) {
-        return std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate + phase);
-    };
+    const auto sine = [] (double hz, int i, double phase = 0.0)
+    { return std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate + phase); };
     for (int i = 0; i < length; ++i)
     {
         const float noiseL = random.nextFloat() * 2.0f - 1.0f;
         const float noiseR = random.nextFloat() * 2.0f - 1.0f;
-        buffer.setSample (0, i, static_cast<float> (0.05 + 0.4 * sine (110.0, i) + 0.2 * sine (3000.0, i)) + 0.1f * noiseL);
-        buffer.setSample (1, i, static_cast<float> (0.3 * sine (440.0, i, 1.0) + 0.1 * sine (9000.0, i)) + 0.2f * noiseR);
+        buffer.setSample (
+            0, i, static_cast<float> (0.05 + 0.4 * sine (110.0, i) + 0.2 * sine (3000.0, i)) + 0.1f * noiseL);
+        buffer.setSample (
+            1, i, static_cast<float> (0.3 * sine (440.0, i, 1.0) + 0.1 * sine (9000.0, i)) + 0.2f * noiseR);
     }
     return buffer;
 }
 
 /** Compares the bit patterns of samples [start, start + count) of both channels. */
-testing::AssertionResult bitIdentical (const juce::AudioBuffer<float>& expected, const juce::AudioBuffer<float>& actual,
-                                       int start = 0, int count = -1)
+testing::AssertionResult bitIdentical (const juce::AudioBuffer<float>& expected,
+                                       const juce::AudioBuffer<float>& actual, int start = 0, int count = -1)
 {
-    if (expected.getNumChannels() != actual.getNumChannels() || expected.getNumSamples() != actual.getNumSamples())
+    if (expected.getNumChannels() != actual.getNumChannels()
+        || expected.getNumSamples() != actual.getNumSamples())
         return testing::AssertionFailure() << "buffer shapes differ";
     if (count < 0)
         count = expected.getNumSamples() - start;
@@ -160,6 +162,11 @@ struct Scene
     Settings settings;
 };
 
+void PrintTo (const Scene& scene, std::ostream* os)
+{
+    *os << scene.name;
+}
+
 const Settings bands = onBothStrips ({ { StripParam::hp, 80.0f },
                                        { StripParam::hpQ, 1.2f },
                                        { StripParam::midF, 1000.0f },
@@ -172,25 +179,22 @@ std::vector<Scene> scenes()
     return {
         { "Defaults", {} },
         { "HpBellLp", bands },
-        { "MidSide",
-          bands
-              + Settings { { kelm::msModeIndex, 1.0f },
-                           { b (StripParam::midF), 3000.0f },
-                           { b (StripParam::midG), -4.0f },
-                           { b (StripParam::midQ), 2.5f } } },
-        { "DeltaAndPolarityFlip",
-          bands
-              + Settings { { kelm::parameterIndex (StripParam::delta, 0), 1.0f },
-                           { kelm::parameterIndex (StripParam::delta, 1), 2.0f } } },
-        { "TopologyXWithTilts",
-          onBothStrips ({ { StripParam::eqModeX, 1.0f },
-                          { StripParam::bassTiltF, 120.0f },
-                          { StripParam::bassTiltG, 4.0f },
-                          { StripParam::midF, 1000.0f },
-                          { StripParam::midG, 6.0f },
-                          { StripParam::trebTiltF, 6000.0f },
-                          { StripParam::trebTiltG, -3.0f } }) },
-        { "HalfMix", bands + Settings { { kelm::mixIndex, 0.5f } } },
+        { "MidSide", bands
+                         + Settings{ { kelm::msModeIndex, 1.0f },
+                                     { b (StripParam::midF), 3000.0f },
+                                     { b (StripParam::midG), -4.0f },
+                                     { b (StripParam::midQ), 2.5f } } },
+        { "DeltaAndPolarityFlip", bands
+                                      + Settings{ { kelm::parameterIndex (StripParam::delta, 0), 1.0f },
+                                                  { kelm::parameterIndex (StripParam::delta, 1), 2.0f } } },
+        { "TopologyXWithTilts", onBothStrips ({ { StripParam::eqModeX, 1.0f },
+                                                { StripParam::bassTiltF, 120.0f },
+                                                { StripParam::bassTiltG, 4.0f },
+                                                { StripParam::midF, 1000.0f },
+                                                { StripParam::midG, 6.0f },
+                                                { StripParam::trebTiltF, 6000.0f },
+                                                { StripParam::trebTiltG, -3.0f } }) },
+        { "HalfMix", bands + Settings{ { kelm::mixIndex, 0.5f } } },
     };
 }
 
@@ -234,14 +238,16 @@ TEST (Vst3Host, TakesOnlyStereoInAndOutAndReportsNoLatencyOrTail)
     EXPECT_EQ (hosted->getChannelLayoutOfBus (true, 0), stereo);
     EXPECT_EQ (hosted->getChannelLayoutOfBus (false, 0), stereo);
 
-    const auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out) {
+    const auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (in);
         l.outputBuses.add (out);
         return l;
     };
     EXPECT_TRUE (hosted->checkBusesLayoutSupported (layout (stereo, stereo)));
-    for (const auto& [in, out] : { std::pair { mono, mono }, std::pair { mono, stereo }, std::pair { stereo, mono } })
+    for (const auto& [in, out] :
+         { std::pair{ mono, mono }, std::pair{ mono, stereo }, std::pair{ stereo, mono } })
     {
         SCOPED_TRACE ((in.getDescription() + " in, " + out.getDescription() + " out").toStdString());
         EXPECT_FALSE (hosted->checkBusesLayoutSupported (layout (in, out)));
@@ -267,7 +273,7 @@ TEST_P (Vst3HostScene, SoundsBitIdenticalToTheDirectProcessor)
     KelmAudioProcessor direct;
     const auto input = makeInput();
 
-    for (juce::AudioProcessor* p : { static_cast<juce::AudioProcessor*> (hosted.get()), static_cast<juce::AudioProcessor*> (&direct) })
+    for (auto* p : std::initializer_list<juce::AudioProcessor*>{ hosted.get(), &direct })
     {
         apply (GetParam().settings, *p, direct);
         prepare (*p);
@@ -285,7 +291,8 @@ TEST_P (Vst3HostScene, SoundsBitIdenticalToTheDirectProcessor)
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, Vst3HostScene, testing::ValuesIn (scenes()),
-                          [] (const testing::TestParamInfo<Scene>& info) { return std::string (info.param.name); });
+                          [] (const testing::TestParamInfo<Scene>& paramInfo)
+                          { return std::string (paramInfo.param.name); });
 
 TEST (Vst3Host, FollowsSceneChangesBetweenBlocksBitIdentically)
 {
@@ -296,8 +303,10 @@ TEST (Vst3Host, FollowsSceneChangesBetweenBlocksBitIdentically)
     const auto all = scenes();
 
     // Each scene takes over from a full reset to the defaults, one block-split cycle each.
-    const auto sceneChanges = [&] (juce::AudioProcessor& target) {
-        return [&target, &direct, &all, current = -1] (int firstSample) mutable {
+    const auto sceneChanges = [&] (juce::AudioProcessor& target)
+    {
+        return [&target, &direct, &all, current = -1] (int firstSample) mutable
+        {
             const int scene = (firstSample / splitCycle) % static_cast<int> (all.size());
             if (scene != current)
                 apply (defaults() + all[static_cast<size_t> (scene)].settings, target, direct);
@@ -319,7 +328,7 @@ TEST (Vst3Host, HostBypassPassesTheInputThroughBitExactly)
     KelmAudioProcessor direct;
     const auto input = makeInput();
 
-    for (juce::AudioProcessor* p : { static_cast<juce::AudioProcessor*> (hosted.get()), static_cast<juce::AudioProcessor*> (&direct) })
+    for (auto* p : std::initializer_list<juce::AudioProcessor*>{ hosted.get(), &direct })
     {
         apply (bands, *p, direct);
         prepare (*p);
@@ -328,9 +337,11 @@ TEST (Vst3Host, HostBypassPassesTheInputThroughBitExactly)
     // Processing, then bypassed for one block-split cycle, then processing again.
     const int bypassStart = splitCycle;
     const int bypassEnd = 2 * splitCycle;
-    const auto toggling = [&] (juce::AudioProcessorParameter& bypass) {
+    const auto toggling = [&] (juce::AudioProcessorParameter& bypass)
+    {
         return [&bypass, bypassStart, bypassEnd] (int firstSample) {
-            bypass.setValueNotifyingHost (firstSample >= bypassStart && firstSample < bypassEnd ? 1.0f : 0.0f);
+            bypass.setValueNotifyingHost (firstSample >= bypassStart && firstSample < bypassEnd ? 1.0f
+                                                                                                : 0.0f);
         };
     };
 
