@@ -60,8 +60,9 @@ void Filter::updateSections() noexcept
     {
         redesignIfChanged (hp, designed[hpSlot], { hpFreq, hpQ, 0.0f, sampleRateP },
                            [this] { return design::highPass (hpFreq, hpQ, sampleRateP); });
-        redesignIfChanged (bell, designed[bellSlot], { midFreq, midGain, midQ, sampleRateP },
-                           [this] { return design::bell (midFreq, midGain, midQ, sampleRateP); });
+        redesignIfChanged (
+            bell, designed[bellSlot], { midFreq, midGain, midQ, sampleRateP },
+            [this] { return design::bellFromAmplitude (midFreq, amplitudeOf (midGain), midQ, sampleRateP); });
         redesignIfChanged (lp, designed[lpSlot], { lpFreq, lpQ, 0.0f, sampleRateP },
                            [this] { return design::lowPass (lpFreq, lpQ, sampleRateP); });
     }
@@ -71,9 +72,22 @@ void Filter::updateSections() noexcept
                            [this] { return design::bassTilt (bassFreq, bassGain, sampleRateX); });
         redesignIfChanged (trebleTilt, designed[trebleSlot], { trebleFreq, trebleGain, 0.0f, sampleRateX },
                            [this] { return design::trebleTilt (trebleFreq, trebleGain, sampleRateX); });
-        redesignIfChanged (bellX, designed[bellXSlot], { midFreqX, midGainX, midQX, sampleRateX },
-                           [this] { return design::bell (midFreqX, midGainX, midQX, sampleRateX); });
+        redesignIfChanged (
+            bellX, designed[bellXSlot], { midFreqX, midGainX, midQX, sampleRateX },
+            [this]
+            { return design::bellFromAmplitude (midFreqX, amplitudeOf (midGainX), midQX, sampleRateX); });
     }
+}
+
+double Filter::amplitudeOf (float gainDb) noexcept
+{
+    const DesignKey key{ gainDb, 0.0f, 0.0f, 1.0f };
+    if (key != bellAmplitudeKey)
+    {
+        bellAmplitudeKey = key;
+        bellAmplitude = design::bellAmplitude (gainDb);
+    }
+    return bellAmplitude;
 }
 
 void Filter::reset() noexcept

@@ -88,6 +88,9 @@ struct Filter
 
     // design inputs of hp, bell, lp, bassTilt, trebleTilt, bellX
     DesignKey designed[6];
+    // the bells' amplitude term, kept while only their frequency or Q moves
+    DesignKey bellAmplitudeKey;
+    double bellAmplitude = 1.0;
 
     /** Stores the sample rate and recomputes the sections; states are kept. */
     void prepare (float sampleRate) noexcept;
@@ -95,6 +98,9 @@ struct Filter
     /** Recomputes the running chain's sections whose design inputs differ from
         their last design. */
     void updateSections() noexcept;
+
+    /** The bell amplitude for a gain, recomputed only when the gain changes. */
+    double amplitudeOf (float gainDb) noexcept;
 
     /** Clears the states of all seven sections. */
     void reset() noexcept;

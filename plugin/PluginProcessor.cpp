@@ -42,6 +42,7 @@ KelmAudioProcessor::KelmAudioProcessor()
         for (int i = 0; i < numStripParams; ++i)
             strips[static_cast<size_t> (strip)].raw[static_cast<size_t> (i)] =
                 apvts.getRawParameterValue (stripParamId (static_cast<StripParam> (i), strip));
+    bypassParameter = apvts.getParameter (paramIds::bypass);
     bypassValue = apvts.getRawParameterValue (paramIds::bypass);
     msModeValue = apvts.getRawParameterValue (paramIds::msMode);
     mixValue = apvts.getRawParameterValue (paramIds::mix);
@@ -67,7 +68,7 @@ juce::AudioProcessorEditor* KelmAudioProcessor::createEditor()
 
 juce::AudioProcessorParameter* KelmAudioProcessor::getBypassParameter() const
 {
-    return apvts.getParameter (paramIds::bypass);
+    return bypassParameter; // looked up once: some wrappers ask on every block
 }
 
 void KelmAudioProcessor::prepareToPlay (double newSampleRate, int)

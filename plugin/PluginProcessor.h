@@ -76,6 +76,7 @@ private:
     void processFilters (juce::AudioBuffer<float>& buffer) noexcept;
 
     std::array<StripValues, kelm::numStrips> strips;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::atomic<float>* bypassValue = nullptr;
     std::atomic<float>* msModeValue = nullptr;
     std::atomic<float>* mixValue = nullptr;

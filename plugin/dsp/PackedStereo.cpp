@@ -106,6 +106,24 @@ struct WideSection
         return _mm256_cvtpd_ps (y);
     }
 
+    /** As process(), but only the lanes of the active halves keep their new
+        state: used while the pipeline fills or drains, when one of the two paired
+        stages has no sample. */
+    KELM_AVX __m128 processHalves (__m128 in, bool lowActive, bool highActive) noexcept
+    {
+        if (lowActive && highActive)
+            return process (in);
+        if (! lowActive && ! highActive)
+            return _mm_setzero_ps();
+        const __m256d keep = lowActive ? _mm256_castsi256_pd (_mm256_set_epi64x (-1, -1, 0, 0))
+                                       : _mm256_castsi256_pd (_mm256_set_epi64x (0, 0, -1, -1));
+        const __m256d oldZ1 = z1, oldZ2 = z2;
+        const __m128 out = process (in);
+        z1 = _mm256_blendv_pd (z1, oldZ1, keep);
+        z2 = _mm256_blendv_pd (z2, oldZ2, keep);
+        return out;
+    }
+
     KELM_AVX void storeState (Biquad& s0, Biquad& s1, Biquad& s2, Biquad& s3) const noexcept
     {
         alignas (32) double v1[4], v2[4];
@@ -332,55 +350,110 @@ private:
 
 // With AVX two stages run in one 256-bit section, on different samples. P:
 // (high-pass, DC blocker) and (low-pass and bell on the same input). X: (bass
-// tilt, treble tilt) and (bell, DC blocker). These run the steps from..n-1, in
-// which every stage is busy; the pipeline carries over from and to the 128-bit
-// chain that fills and drains it.
-template <bool withDelta, typename IO>
-KELM_AVX void wideStepsP (Filter& fa, Filter& fb, IO& io, const Finisher& fin, Pipeline& p, int from, int n)
+// tilt, treble tilt) and (bell, DC blocker). The whole block runs here, filling
+// and draining included, for blocks longer than the pipeline.
+// Everything the loop touches lives in locals of run(): the output stores go
+// through float pointers, which the compiler must otherwise assume may alias the
+// sections' states and force them through memory on every sample. (Functions
+// rather than lambdas, which would not inherit the AVX target.)
+template <bool modeX, bool withDelta, typename IO>
+struct WideBlock
 {
-    using S = Schedule<false>;
-    WideSection hpDc (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock);
-    WideSection lpBell (fa.lp, fb.lp, fa.bell, fb.bell);
+    using S = Schedule<modeX>;
 
-    for (int i = from; i < n; ++i)
+    struct Locals
     {
-        const __m128 x = io.load (i);
-        const __m128 a = p.v[0][0];
-        const __m128 r1 = hpDc.process (_mm_movelh_ps (x, p.v[1][S::depth (1) - 1]));
-        const __m128 r2 = lpBell.process (_mm_movelh_ps (a, a));
-        const __m128 y = _mm_sub_ps (_mm_add_ps (_mm_movehl_ps (r2, r2), r2), a); // (bell + low-pass) - a
-        fin.template finish<withDelta> (io, i - S::latency, p.x[S::latency - 1], _mm_movehl_ps (r1, r1));
-        Pipeline::push<S::latency> (p.x, x);
-        Pipeline::push<S::depth (0)> (p.v[0], r1);
-        Pipeline::push<S::depth (1)> (p.v[1], y);
+        WideSection first, second;
+        Pipeline p;
+        IO io;
+        Finisher fin;
+        int n;
+    };
+
+    static KELM_AVX void run (Filter& fa, Filter& fb, IO& io, const Finisher& fin, int n) noexcept
+    {
+        Locals s{ modeX ? WideSection (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt)
+                        : WideSection (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock),
+                  modeX ? WideSection (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock)
+                        : WideSection (fa.lp, fb.lp, fa.bell, fb.bell),
+                  Pipeline{},
+                  io,
+                  fin,
+                  n };
+
+        for (int i = 0; i < S::latency; ++i)
+            step<true> (s, i);
+        for (int i = S::latency; i < n; ++i)
+            step<false> (s, i);
+        for (int i = n; i < n + S::latency; ++i)
+            step<true> (s, i);
+
+        if constexpr (modeX)
+        {
+            s.first.storeState (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt);
+            s.second.storeState (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock);
+        }
+        else
+        {
+            s.first.storeState (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock);
+            s.second.storeState (fa.lp, fb.lp, fa.bell, fb.bell);
+        }
     }
 
-    hpDc.storeState (fa.hp, fb.hp, fa.dcBlock, fb.dcBlock);
-    lpBell.storeState (fa.lp, fb.lp, fa.bell, fb.bell);
-}
-
-template <bool withDelta, typename IO>
-KELM_AVX void wideStepsX (Filter& fa, Filter& fb, IO& io, const Finisher& fin, Pipeline& p, int from, int n)
-{
-    using S = Schedule<true>;
-    WideSection tilts (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt);
-    WideSection bellDc (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock);
-
-    for (int i = from; i < n; ++i)
+    template <bool guarded>
+    static KELM_AVX bool active (const Locals& s, int i, int k) noexcept
     {
-        const __m128 x = io.load (i);
-        const __m128 r1 = tilts.process (_mm_movelh_ps (x, p.v[1][S::depth (1) - 1]));
-        const __m128 r2 = bellDc.process (_mm_movelh_ps (p.v[0][0], p.v[2][0]));
-        fin.template finish<withDelta> (io, i - S::latency, p.x[S::latency - 1], _mm_movehl_ps (r2, r2));
-        Pipeline::push<S::latency> (p.x, x);
-        Pipeline::push<S::depth (0)> (p.v[0], r1);
-        Pipeline::push<S::depth (1)> (p.v[1], r2);
-        Pipeline::push<S::depth (2)> (p.v[2], _mm_movehl_ps (r1, r1));
+        return ! guarded || (i >= S::offsetOf (k) && i - S::offsetOf (k) < s.n);
     }
 
-    tilts.storeState (fa.bassTilt, fb.bassTilt, fa.trebleTilt, fb.trebleTilt);
-    bellDc.storeState (fa.bellX, fb.bellX, fa.dcBlock, fb.dcBlock);
-}
+    template <bool guarded>
+    static KELM_AVX __m128 runPair (WideSection& pair, __m128 in, bool low, bool high) noexcept
+    {
+        return guarded ? pair.processHalves (in, low, high) : pair.process (in);
+    }
+
+    template <bool guarded>
+    static KELM_AVX void step (Locals& s, int i) noexcept
+    {
+        auto& p = s.p;
+        const bool firstActive = active<guarded> (s, i, 0);
+        const __m128 x = firstActive ? s.io.load (i) : _mm_setzero_ps();
+        __m128 out;
+
+        if constexpr (modeX)
+        {
+            // (bass tilt on i, treble tilt on i - 4), (bell on i - 1, DC blocker on i - 5)
+            const __m128 r1 = runPair<guarded> (s.first, _mm_movelh_ps (x, p.v[1][S::depth (1) - 1]),
+                                                firstActive, active<guarded> (s, i, 2));
+            const __m128 r2 = runPair<guarded> (s.second, _mm_movelh_ps (p.v[0][0], p.v[2][0]),
+                                                active<guarded> (s, i, 1), active<guarded> (s, i, 3));
+            out = _mm_movehl_ps (r2, r2);
+            Pipeline::push<S::depth (0)> (p.v[0], r1);
+            Pipeline::push<S::depth (1)> (p.v[1], r2);
+            Pipeline::push<S::depth (2)> (p.v[2], _mm_movehl_ps (r1, r1));
+        }
+        else
+        {
+            // (high-pass on i, DC blocker on i - 4), (low-pass and bell on i - 1)
+            const __m128 a = p.v[0][0];
+            const __m128 r1 = runPair<guarded> (s.first, _mm_movelh_ps (x, p.v[1][S::depth (1) - 1]),
+                                                firstActive, active<guarded> (s, i, 2));
+            __m128 y = _mm_setzero_ps();
+            if (active<guarded> (s, i, 1))
+            {
+                const __m128 r2 = s.second.process (_mm_movelh_ps (a, a));
+                y = _mm_sub_ps (_mm_add_ps (_mm_movehl_ps (r2, r2), r2), a); // (bell + low-pass) - a
+            }
+            out = _mm_movehl_ps (r1, r1);
+            Pipeline::push<S::depth (0)> (p.v[0], r1);
+            Pipeline::push<S::depth (1)> (p.v[1], y);
+        }
+
+        if (active<guarded> (s, i, S::stages - 1))
+            s.fin.template finish<withDelta> (s.io, i - S::latency, p.x[S::latency - 1], out);
+        Pipeline::push<S::latency> (p.x, x);
+    }
+};
 
 template <bool modeX, bool withDelta, typename IO>
 void runChain (Filter& fa, Filter& fb, IO& io, const Finisher& fin, int n, bool wide) noexcept
@@ -388,19 +461,14 @@ void runChain (Filter& fa, Filter& fb, IO& io, const Finisher& fin, int n, bool 
     using Chain = PackedChain<modeX, withDelta, IO>;
     constexpr int fill = Schedule<modeX>::latency;
     const int total = n + fill;
-    Pipeline p;
 
     if (wide && n > fill)
     {
-        Chain (fa, fb, io, fin, p).template steps<true> (0, fill, n);
-        if constexpr (modeX)
-            wideStepsX<withDelta> (fa, fb, io, fin, p, fill, n);
-        else
-            wideStepsP<withDelta> (fa, fb, io, fin, p, fill, n);
-        Chain (fa, fb, io, fin, p).template steps<true> (n, total, n);
+        WideBlock<modeX, withDelta, IO>::run (fa, fb, io, fin, n);
         return;
     }
 
+    Pipeline p;
     Chain chain (fa, fb, io, fin, p);
     const int filled = std::min (fill, total);
     chain.template steps<true> (0, filled, n);

@@ -54,10 +54,19 @@ BiquadCoeffs lowPass (float f, float q, float sampleRate) noexcept
     return { k2n, 2.0 * t.k * t.k * t.n, k2n, t.a1, t.a2 };
 }
 
+double bellAmplitude (float gainDb) noexcept
+{
+    return std::pow (10.0, static_cast<double> (gainDb) / 40.0);
+}
+
 BiquadCoeffs bell (float f, float gainDb, float q, float sampleRate) noexcept
 {
+    return bellFromAmplitude (f, bellAmplitude (gainDb), q, sampleRate);
+}
+
+BiquadCoeffs bellFromAmplitude (float f, double A, float q, float sampleRate) noexcept
+{
     const double fs = sampleRate;
-    const double A = std::pow (10.0, static_cast<double> (gainDb) / 40.0);
     const double w = designFrequency (f, fs) * twoPi / fs;
     const double alpha = std::sin (w) / (2.0 * static_cast<double> (q));
     const double d = 1.0 + alpha / A;

@@ -28,6 +28,10 @@ double designFrequency (float f, double fs) noexcept;
 BiquadCoeffs highPass (float f, float q, float sampleRate) noexcept;
 BiquadCoeffs lowPass (float f, float q, float sampleRate) noexcept;
 BiquadCoeffs bell (float f, float gainDb, float q, float sampleRate) noexcept;
+/** The bell's amplitude term A = 10^(g/40), and the bell from a given A (the
+    same numbers as bell(), for callers that keep A while only f or Q move). */
+double bellAmplitude (float gainDb) noexcept;
+BiquadCoeffs bellFromAmplitude (float f, double amplitude, float q, float sampleRate) noexcept;
 /** Low shelf normalised to 0 dB at the pivot: +g dB far below, -g dB far above. */
 BiquadCoeffs bassTilt (float f, float gainDb, float sampleRate) noexcept;
 /** The mirror of bassTilt: -g dB far below the pivot, +g dB far above. */
