@@ -56,7 +56,8 @@ if [ ! -f "$juce_dir/.kelm-complete" ]; then
     mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/src"
     printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s trixie main\n' "$uri" > "$work/sources.list"
     aptopts=(-o "Dir::Etc::sourcelist=$work/sources.list" -o "Dir::Etc::sourceparts=-"
-             -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache" -o "APT::Get::List-Cleanup=0")
+             -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache" -o "APT::Get::List-Cleanup=0"
+             -o "APT::Sandbox::User=root")
     apt-get "${aptopts[@]}" update -qq || die "could not read the trixie source index"
     (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only -qq "juce=$juce_version") \
         || die "could not download the JUCE $juce_version source package"
