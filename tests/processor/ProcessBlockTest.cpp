@@ -60,6 +60,19 @@ protected:
         return out;
     }
 
+    /** A fresh processor with this one's parameters but the given mix, run on `in`. */
+    juce::AudioBuffer<float> processedByACopyWithMix (const juce::AudioBuffer<float>& in, float mix)
+    {
+        KelmAudioProcessor p;
+        p.prepareToPlay (rate, in.getNumSamples());
+        this->copyParametersTo (p);
+        p.apvts.getParameter ("mix")->setValueNotifyingHost (mix);
+        auto out = in;
+        juce::MidiBuffer midi;
+        p.processBlock (out, midi);
+        return out;
+    }
+
     /** The processor's output for the current parameters, with mix forced to 1. */
     juce::AudioBuffer<float> filteredOnly (const juce::AudioBuffer<float>& in)
     {
@@ -133,13 +146,7 @@ TEST_F (ProcessBlock, LeftRightMixLawAndCompensation)
                            Case{ 0.25f, 0.25f, 0.75f, 1.41254f } })
     {
         SCOPED_TRACE (c.mix);
-        KelmAudioProcessor p;
-        p.prepareToPlay (rate, 1024);
-        copyParametersTo (p);
-        p.apvts.getParameter ("mix")->setValueNotifyingHost (c.mix);
-        auto out = in;
-        juce::MidiBuffer midi;
-        p.processBlock (out, midi);
+        const auto out = processedByACopyWithMix (in, c.mix);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 1024; ++i)
             {
@@ -186,13 +193,7 @@ TEST_F (ProcessBlock, MidSideWeighsProcessedMidAgainstSide)
     for (const auto& c : { Case{ 1.0f, 0, 1 }, Case{ 0.0f, 1, 0 }, Case{ 0.5f, 0.99763f, 0.99763f } })
     {
         SCOPED_TRACE (c.mix);
-        KelmAudioProcessor p;
-        p.prepareToPlay (rate, 1024);
-        copyParametersTo (p);
-        p.apvts.getParameter ("mix")->setValueNotifyingHost (c.mix);
-        auto out = in;
-        juce::MidiBuffer midi;
-        p.processBlock (out, midi);
+        const auto out = processedByACopyWithMix (in, c.mix);
         for (int i = 0; i < 1024; ++i)
         {
             const float m = pm[(size_t) i] * c.midGain, s = ps[(size_t) i] * c.sideGain;
