@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 #include "ReferenceEngine.h"
+#include "dsp/PackedStereo.h"
 
 #include <cstring>
 
@@ -94,15 +95,24 @@ struct Walk
     int seed;
 };
 
-class ProcessBlockWalk : public ProcessBlockBase<testing::TestWithParam<Walk>>
+class ProcessBlockWalk : public ProcessBlockBase<testing::TestWithParam<std::tuple<Walk, StereoKernel>>>
 {
+protected:
+    void SetUp() override
+    {
+        previousKernel = limitStereoKernel (std::get<1> (GetParam()));
+        ProcessBlockBase::SetUp();
+    }
+    void TearDown() override { limitStereoKernel (previousKernel); }
+
+    StereoKernel previousKernel{};
 };
 
 // Random parameter walks over every mode, block size and channel count: the
 // optimised block path must give exactly the literal per-sample result.
 TEST_P (ProcessBlockWalk, MatchesTheLiteralPerSampleAlgorithmBitForBit)
 {
-    const auto w = GetParam();
+    const auto w = std::get<0> (GetParam());
     {
         processor.prepareToPlay (w.sampleRate, 4096);
         ReferenceEngine engine ((float) w.sampleRate);
@@ -127,9 +137,11 @@ TEST_P (ProcessBlockWalk, MatchesTheLiteralPerSampleAlgorithmBitForBit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SampleRatesAndBuses, ProcessBlockWalk,
-                          testing::Values (Walk{ 2, 48000, 1 }, Walk{ 2, 44100, 2 }, Walk{ 2, 22050, 3 },
-                                           Walk{ 1, 96000, 4 }, Walk{ 2, 192000, 5 }, Walk{ 2, 32000, 6 }));
+INSTANTIATE_TEST_SUITE_P (
+    SampleRatesAndBuses, ProcessBlockWalk,
+    testing::Combine (testing::Values (Walk{ 2, 48000, 1 }, Walk{ 2, 44100, 2 }, Walk{ 2, 22050, 3 },
+                                       Walk{ 1, 96000, 4 }, Walk{ 2, 192000, 5 }, Walk{ 2, 32000, 6 }),
+                      testing::Values (StereoKernel::scalar, StereoKernel::sse2, StereoKernel::avx)));
 
 TEST_F (ProcessBlock, LeftRightMixLawAndCompensation)
 {
