@@ -160,19 +160,6 @@ void KelmAudioProcessor::processFilters (juce::AudioBuffer<float>& buffer) noexc
             f->reset();
 }
 
-void KelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (const auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new KelmAudioProcessor();

@@ -3,21 +3,14 @@
 #include "IO.h"
 #include "Parameters.h"
 #include "SpectrumTap.h"
+#include "StateIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-
-namespace kelm
-{
-namespace stateIds
-{
-inline const juce::Identifier kelmState{ "KelmState" };
-inline const juce::Identifier presetBank{ "PresetBank" };
-inline const juce::Identifier currentSlot{ "currentSlot" };
-} // namespace stateIds
-} // namespace kelm
+#include <deque>
+#include <memory>
 
 class KelmAudioProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
@@ -51,8 +44,64 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    // Saved state (PluginProcessorState.cpp): the parameters and the preset bank in one
+    // blob. A blob that cannot be used whole changes nothing.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Preset bank and slots (PluginProcessorPresets.cpp). Slot 0 is "Init", the
+    // parameter defaults; slots 1 to 127 live in presetBank. Numbers out of range are
+    // ignored.
+    int getCurrentSlot() const;
+    juce::ValueTree findSlotChild (int n) const;
+    juce::String getSlotName (int n) const;
+    int getNumOccupiedSlots() const;
+    void saveToSlot (int n);
+    void loadFromSlot (int n);
+    void renameSlot (int n, const juce::String& name);
+    bool isPresetModified();
+    void captureCleanSnapshot();
+
+    // Undo history of parameter gestures and slot loads (PluginProcessorUndo.cpp).
+    void pushUndoSnapshot();
+    void undo();
+    void redo();
+
+    // Exchange of single presets and whole banks as XML (PluginProcessorExchange.cpp).
+    bool exportSlotToFile (int n, const juce::File& file);
+    juce::String slotToXmlString (int n) const;
+    bool importSlotFromFile (int n, const juce::File& file);
+    bool importSlotFromXmlString (int n, const juce::String& text);
+    /** The bank document: every occupied slot 1 to 127 in slot order. */
+    std::unique_ptr<juce::XmlElement> createBankXml() const;
+    bool exportBankToFile (const juce::File& file) const;
+    juce::String bankToXmlString() const;
+    /** Replaces the whole bank with the "Slot" children of a bank document and selects
+        slot 0; a document that is not a bank changes nothing. */
+    bool importBankFromFile (const juce::File& file);
+    bool importBankFromXmlString (const juce::String& text);
+
+    /** One undo or redo step: the whole parameter tree and the slot that was current. */
+    struct UndoEntry
+    {
+        juce::ValueTree state;
+        int slot = 0;
+    };
+
+    /** Records an undo step when a parameter gesture begins. */
+    class GestureListener final : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit GestureListener (KelmAudioProcessor& owner);
+        ~GestureListener() override;
+
+        void parameterValueChanged (int parameterIndex, float newValue) override;
+        void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    private:
+        KelmAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (GestureListener)
+    };
 
     juce::AudioProcessorValueTreeState apvts;
     kelm::SpectrumTap inputTap;
@@ -63,8 +112,25 @@ public:
     juce::ValueTree presetBank{ kelm::stateIds::presetBank };
     juce::ValueTree defaultState;
     juce::ValueTree cleanSnapshot;
+    std::deque<UndoEntry> undoStack, redoStack;
+    /** Attached to every parameter while the processor lives (see GestureListener). */
+    std::unique_ptr<GestureListener> gestureListener = std::make_unique<GestureListener> (*this);
 
 private:
+    /** Runs captureCleanSnapshot on the message thread, unless this processor is gone by then. */
+    void postCleanSnapshotCapture();
+    /** Posts an undo step recorded for a gesture begun off the message thread. */
+    void postUndoSnapshot();
+    /** Replaces the live parameter tree with a cleaned copy of a tree from a preset or the saved state. */
+    void replaceParameters (juce::ValueTree newState);
+    /** Stores a single-preset document into slot n (1 to 127); false when refused. */
+    bool importSlotFromXml (int n, const juce::XmlElement* xml);
+    /** Replaces the bank with a bank document; false when refused. */
+    bool importBankFromXml (const juce::XmlElement* xml);
+
+    /** Expires with this processor; posted calls hold a weak reference to it. */
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
     /** Raw parameter values, looked up once by ID; the audio thread reads them directly. */
     struct StripValues
     {

@@ -20,6 +20,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     lv2-dev liblilv-dev lilv-utils xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    clang libclang-rt-14-dev llvm
 )
 peer_packages=(x42-plugins lsp-plugins-lv2 calf-plugins zam-plugins eq10q)
 [ "${1:-}" = "--peers" ] && packages+=("${peer_packages[@]}")

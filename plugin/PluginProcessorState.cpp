@@ -1,0 +1,71 @@
+#include "PluginProcessor.h"
+
+#include "state/StateDocuments.h"
+#include "state/StateTrees.h"
+
+using namespace kelm;
+
+void KelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    for (auto bank = state.getChildWithName (stateIds::presetBank); bank.isValid();
+         bank = state.getChildWithName (stateIds::presetBank))
+        state.removeChild (bank, nullptr);
+    if (presetBank.isValid())
+        state.appendChild (presetBank.createCopy(), nullptr);
+    state.setProperty (stateIds::schemaVersion, presets::schemaVersion, nullptr);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The blob is checked before its XML is parsed; see documents::parseStateBlob.
+    const auto xml = documents::parseStateBlob (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+
+    // A root that differs only in letter case is read as the parameter tree itself, so
+    // that the live tree and the slots saved from it keep the exact type.
+    xml->setTagName (apvts.state.getType());
+    auto state = juce::ValueTree::fromXml (*xml);
+    if (! state.isValid())
+        return;
+
+    juce::ValueTree bank;
+    if (const auto stored = state.getChildWithName (stateIds::presetBank); stored.isValid())
+    {
+        bank = stored.createCopy();
+        // "currentSlot" names a slot 0 to 127; anything else reads as missing.
+        const auto slot = trees::readInt (bank.getProperty (stateIds::currentSlot));
+        const bool usable = slot.has_value() && *slot >= 0 && *slot <= presets::numSlots;
+        bank.setProperty (stateIds::currentSlot, usable ? *slot : 0, nullptr);
+    }
+
+    // No migration depends on the schema version: every version, or none, is read alike.
+    [[maybe_unused]] const int schemaVersion =
+        trees::readInt (state.getProperty (stateIds::schemaVersion)).value_or (0);
+
+    if (bank.isValid())
+        presetBank = bank;
+    replaceParameters (state); // also takes every "PresetBank" child out of the tree
+    postCleanSnapshotCapture();
+    sendChangeMessage();
+}
+
+void KelmAudioProcessor::replaceParameters (juce::ValueTree newState)
+{
+    trees::sanitiseParameterTree (newState);
+    apvts.replaceState (newState);
+}
+
+void KelmAudioProcessor::postCleanSnapshotCapture()
+{
+    juce::MessageManager::callAsync (
+        [weak = std::weak_ptr<bool> (alive), this]
+        {
+            if (weak.lock() != nullptr)
+                captureCleanSnapshot();
+        });
+}

@@ -1,0 +1,157 @@
+#include "StateDocuments.h"
+
+#include "StateIds.h"
+#include "XmlScan.h"
+
+#include <cstring>
+#include <string>
+
+#if ! JUCE_WINDOWS
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kelm::documents
+{
+namespace
+{
+constexpr std::size_t maxBytes = xmlscan::Limits{}.maxBytes;
+
+/** Reads at most maxBytes + 1 bytes of a regular file; false for anything else. */
+bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
+{
+#if JUCE_WINDOWS
+    if (! file.existsAsFile() || file.getSize() > static_cast<juce::int64> (maxBytes))
+        return false;
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return false;
+    in.readIntoMemoryBlock (bytes, static_cast<juce::ssize_t> (maxBytes + 1));
+    return bytes.getSize() <= maxBytes;
+#else
+    // Non-blocking, so that opening a pipe never waits for a writer; the type check
+    // on the open descriptor refuses pipes, devices and directories alike.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode)
+              && static_cast<std::size_t> (info.st_size) <= maxBytes;
+    if (ok)
+    {
+        bytes.setSize (static_cast<std::size_t> (info.st_size) + 1);
+        std::size_t filled = 0;
+        while (ok && filled < bytes.getSize())
+        {
+            const auto got =
+                ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
+            if (got < 0)
+                ok = false;
+            else if (got == 0)
+                break;
+            else
+                filled += static_cast<std::size_t> (got);
+        }
+        ok = ok && filled <= maxBytes; // a file that grew past its size is refused
+        bytes.setSize (filled);
+    }
+    ::close (fd);
+    return ok;
+#endif
+}
+
+std::string_view upToFirstZero (const char* data, std::size_t size)
+{
+    const auto* zero = static_cast<const char*> (std::memchr (data, 0, size));
+    return { data, zero != nullptr ? static_cast<std::size_t> (zero - data) : size };
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseText (std::string_view utf8)
+{
+    // The parser reads a C string, so text stops at the first zero byte, as it would there.
+    utf8 = upToFirstZero (utf8.data(), utf8.size());
+    if (utf8.size() > maxBytes || ! xmlscan::isValidUtf8 (utf8) || ! xmlscan::isSafeDocument (utf8))
+        return {};
+    juce::XmlDocument document (juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size())));
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > maxBytes)
+        return {};
+    return parseText (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateBlobHeaderBytes)
+        return {};
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateBlobMagic)
+        return {};
+    const auto declared = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (declared == 0)
+        return {};
+    const auto present = static_cast<std::size_t> (sizeInBytes - stateBlobHeaderBytes);
+    return parseText (std::string_view (bytes + stateBlobHeaderBytes, std::min (declared, present)));
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! readRegularFile (file, bytes))
+        return {};
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = bytes.getSize();
+    if (size >= 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+        return parseText (juce::String::createStringFromData (data, static_cast<int> (size)));
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+        return parseText (std::string_view (data + 3, size - 3));
+    return parseText (std::string_view (data, size));
+}
+
+juce::String toText (const juce::XmlElement& xml)
+{
+    return xml.toString (juce::XmlElement::TextFormat());
+}
+
+bool writeFile (const juce::XmlElement& xml, const juce::File& file)
+{
+    // Replacing goes through a temporary file that is moved over the target, which
+    // would take the place of an empty folder of that name.
+    if (file.isDirectory())
+        return false;
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    return xml.writeTo (file, format);
+}
+
+juce::String presetFileName (const juce::String& slotName)
+{
+    constexpr std::size_t maxFileNameBytes = 255;
+    const juce::String suffix{ presets::presetFileSuffix };
+    const auto maxStemBytes = maxFileNameBytes - suffix.getNumBytesAsUTF8();
+
+    juce::String stem;
+    std::size_t stemBytes = 0;
+    for (auto p = slotName.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c == ' ' || c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+            c = '_';
+        const auto bytes = juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (stemBytes + bytes > maxStemBytes)
+            break;
+        stem += juce::String::charToString (c);
+        stemBytes += bytes;
+    }
+    return stem + suffix;
+}
+} // namespace kelm::documents

@@ -1,0 +1,179 @@
+#include "StateTrees.h"
+
+#include "Parameters.h"
+#include "StateIds.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace kelm::trees
+{
+namespace
+{
+bool isDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/** Decimal number syntax: sign, digits with an optional fraction, optional exponent. */
+bool isDecimalNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    int mantissaDigits = 0;
+    while (isDigit (*p))
+    {
+        ++p;
+        ++mantissaDigits;
+    }
+    if (*p == '.')
+    {
+        ++p;
+        while (isDigit (*p))
+        {
+            ++p;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (! isDigit (*p))
+            return false;
+        while (isDigit (*p))
+            ++p;
+    }
+    return p.isEmpty();
+}
+
+bool isWholeNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (! isDigit (*p))
+        return false;
+    while (isDigit (*p))
+        ++p;
+    return p.isEmpty();
+}
+
+const ParamSpec* findParameter (const juce::String& id)
+{
+    for (const auto& info : parameterTable())
+        if (id == juce::StringRef (info.id.c_str()))
+            return &info;
+    return nullptr;
+}
+} // namespace
+
+std::optional<int> readInt (const juce::var& value)
+{
+    double number = 0.0;
+    if (value.isInt() || value.isInt64() || value.isBool())
+    {
+        number = static_cast<double> (static_cast<juce::int64> (value));
+    }
+    else if (value.isDouble())
+    {
+        number = static_cast<double> (value);
+        if (! std::isfinite (number) || ! juce::exactlyEqual (number, std::floor (number)))
+            return std::nullopt;
+    }
+    else if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        if (! isWholeNumber (text) || text.length() > 12)
+            return std::nullopt;
+        number = static_cast<double> (text.getLargeIntValue());
+    }
+    else
+    {
+        return std::nullopt;
+    }
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int> (number);
+}
+
+std::optional<double> readFiniteNumber (const juce::var& value)
+{
+    double number = 0.0;
+    if (value.isInt() || value.isInt64() || value.isBool() || value.isDouble())
+    {
+        number = static_cast<double> (value);
+    }
+    else if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        if (! isDecimalNumber (text))
+            return std::nullopt;
+        number = text.getDoubleValue();
+    }
+    else
+    {
+        return std::nullopt;
+    }
+    if (! std::isfinite (number))
+        return std::nullopt;
+    return number;
+}
+
+void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::StringRef> ids)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+        if (! child.hasType (stateIds::param))
+            continue;
+        const auto id = child.getProperty (stateIds::id).toString();
+        for (const auto& strip : ids)
+        {
+            if (id == strip)
+            {
+                state.removeChild (i, nullptr);
+                break;
+            }
+        }
+    }
+}
+
+void sanitiseParameterTree (juce::ValueTree state)
+{
+    std::set<const ParamSpec*> seen;
+    for (int i = 0; i < state.getNumChildren();)
+    {
+        auto child = state.getChild (i);
+        if (child.hasType (stateIds::presetBank))
+        {
+            state.removeChild (i, nullptr);
+            continue;
+        }
+        const auto* info = child.hasType (stateIds::param)
+                               ? findParameter (child.getProperty (stateIds::id).toString())
+                               : nullptr;
+        if (info == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        const auto number = readFiniteNumber (child.getProperty (stateIds::value));
+        if (! seen.insert (info).second || ! number.has_value())
+        {
+            state.removeChild (i, nullptr);
+            continue;
+        }
+        const auto clamped =
+            juce::jlimit (static_cast<double> (info->start), static_cast<double> (info->end), *number);
+        if (! juce::exactlyEqual (clamped, *number))
+            child.setProperty (stateIds::value, clamped, nullptr);
+        ++i;
+    }
+}
+} // namespace kelm::trees

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <initializer_list>
+#include <optional>
+
+// Rules for the ValueTrees of Kelm's state that do not need a processor: reading
+// numbers strictly, taking parameters out of a preset, and cleaning a parameter tree
+// that came from outside before it replaces the live one.
+namespace kelm::trees
+{
+/** A whole decimal integer (optional sign, digits, surrounding blanks allowed) or an
+    integer-valued number; nothing for text such as "3abc", "", "2.5" or out-of-int range. */
+std::optional<int> readInt (const juce::var& value);
+
+/** A finite number written in decimal (e.g. "20", "-1.5", "6.3e2") or a numeric var;
+    nothing for text such as "20Hz", "nan", "inf" or "". */
+std::optional<double> readFiniteNumber (const juce::var& value);
+
+/** Removes, from the last child to the first, every "PARAM" child whose "id" equals
+    one of the IDs. */
+void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::StringRef> ids);
+
+/** Makes a parameter tree from outside safe to hand to the parameter state:
+    - removes every "PresetBank" child (the bank never lives in the parameter tree);
+    - of several "PARAM" children with the same known ID keeps only the first;
+    - removes a known parameter's "PARAM" whose value is not a finite number, so the
+      parameter is treated as not mentioned (the parameter state then gives it its default);
+    - clamps a known parameter's value into its range.
+    Children and properties it does not know are left as they are. */
+void sanitiseParameterTree (juce::ValueTree state);
+} // namespace kelm::trees

@@ -1,0 +1,397 @@
+#include "XmlScan.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelm::xmlscan
+{
+bool isValidUtf8 (std::string_view bytes) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n)
+    {
+        const unsigned c = p[i];
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        std::uint32_t code = 0;
+        std::uint32_t minCode = 0;
+        if (c >= 0xc2 && c <= 0xdf)
+        {
+            extra = 1;
+            code = c & 0x1fu;
+            minCode = 0x80;
+        }
+        else if (c >= 0xe0 && c <= 0xef)
+        {
+            extra = 2;
+            code = c & 0x0fu;
+            minCode = 0x800;
+        }
+        else if (c >= 0xf0 && c <= 0xf4)
+        {
+            extra = 3;
+            code = c & 0x07u;
+            minCode = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+        if (n - i <= static_cast<std::size_t> (extra))
+            return false;
+        for (int k = 1; k <= extra; ++k)
+        {
+            const unsigned cc = p[i + static_cast<std::size_t> (k)];
+            if ((cc & 0xc0u) != 0x80u)
+                return false;
+            code = (code << 6) | (cc & 0x3fu);
+        }
+        if (code < minCode || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i += static_cast<std::size_t> (extra) + 1;
+    }
+    return true;
+}
+
+namespace
+{
+bool isSpace (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isNameStart (char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+/** The characters the parser accepts inside names, restricted to ASCII. */
+bool isNameChar (char c) noexcept
+{
+    return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isDigit (char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue (char c) noexcept
+{
+    if (isDigit (c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/** Everything after a name prefix "base64:" is stored under the rest of the name. */
+std::string_view storedAttributeName (std::string_view name) noexcept
+{
+    constexpr std::string_view binaryPrefix{ "base64:" };
+    return name.substr (0, binaryPrefix.size()) == binaryPrefix ? name.substr (binaryPrefix.size()) : name;
+}
+
+class Scanner
+{
+public:
+    Scanner (std::string_view textIn, const Limits& limitsIn) noexcept
+        : text (textIn)
+        , limits (limitsIn)
+    {
+    }
+
+    bool run()
+    {
+        if (text.size() > limits.maxBytes)
+            return false;
+        if (! skipMisc())
+            return false;
+        if (! startsElement())
+            return false;
+        return readElements();
+    }
+
+private:
+    bool atEnd() const noexcept { return pos >= text.size(); }
+    char peek (std::size_t ahead = 0) const noexcept
+    {
+        return pos + ahead < text.size() ? text[pos + ahead] : '\0';
+    }
+    bool startsWith (std::string_view s) const noexcept { return text.substr (pos, s.size()) == s; }
+    bool startsElement() const noexcept { return peek() == '<' && isNameStart (peek (1)); }
+
+    void skipSpace() noexcept
+    {
+        while (! atEnd() && isSpace (text[pos]))
+            ++pos;
+    }
+
+    /** Moves past the next occurrence of the terminator; false when there is none. */
+    bool skipPast (std::string_view terminator) noexcept
+    {
+        const auto found = text.find (terminator, pos);
+        if (found == std::string_view::npos)
+            return false;
+        pos = found + terminator.size();
+        return true;
+    }
+
+    /** Comments, processing instructions (the declaration among them) and space. */
+    bool skipMisc() noexcept
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("<!--"))
+            {
+                pos += 4;
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                pos += 2;
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    std::string_view readName() noexcept
+    {
+        const auto start = pos;
+        if (atEnd() || ! isNameStart (text[pos]))
+            return {};
+        while (! atEnd() && isNameChar (text[pos]))
+            ++pos;
+        return text.substr (start, pos - start);
+    }
+
+    /** A character reference after '&': only the predefined names and valid numbers. */
+    bool readReference() noexcept
+    {
+        ++pos; // '&'
+        for (const std::string_view predefined : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        {
+            if (startsWith (predefined))
+            {
+                pos += predefined.size();
+                return true;
+            }
+        }
+        if (peek() != '#')
+            return false;
+        ++pos;
+        std::uint32_t code = 0;
+        int digits = 0;
+        if (peek() == 'x')
+        {
+            ++pos;
+            for (int v; (v = hexValue (peek())) >= 0; ++pos)
+            {
+                if (++digits > 6)
+                    return false;
+                code = code * 16 + static_cast<std::uint32_t> (v);
+            }
+        }
+        else
+        {
+            for (; isDigit (peek()); ++pos)
+            {
+                if (++digits > 7)
+                    return false;
+                code = code * 10 + static_cast<std::uint32_t> (peek() - '0');
+            }
+        }
+        if (digits == 0 || peek() != ';')
+            return false;
+        ++pos;
+        return code != 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+    }
+
+    /** The rest of a start tag after its name; sets `empty` for a tag closed with "/>". */
+    bool readTagRest (bool& empty)
+    {
+        attributeNames.clear();
+        for (;;)
+        {
+            const bool spaced = ! atEnd() && isSpace (text[pos]);
+            skipSpace();
+            if (startsWith ("/>"))
+            {
+                pos += 2;
+                empty = true;
+                return true;
+            }
+            if (peek() == '>')
+            {
+                ++pos;
+                empty = false;
+                return true;
+            }
+            if (! spaced)
+                return false;
+            const auto attributeName = readName();
+            if (attributeName.empty())
+                return false;
+            const auto stored = storedAttributeName (attributeName);
+            for (const auto& seen : attributeNames)
+                if (seen == stored)
+                    return false;
+            if (static_cast<int> (attributeNames.size()) >= limits.maxAttributes)
+                return false;
+            attributeNames.push_back (stored);
+
+            skipSpace();
+            if (peek() != '=')
+                return false;
+            ++pos;
+            skipSpace();
+            const char quote = peek();
+            if (quote != '"' && quote != '\'')
+                return false;
+            ++pos;
+            for (;;)
+            {
+                if (atEnd())
+                    return false;
+                const char c = text[pos];
+                if (c == quote)
+                {
+                    ++pos;
+                    break;
+                }
+                if (c == '<')
+                    return false;
+                if (c == '&')
+                {
+                    if (! readReference())
+                        return false;
+                    continue;
+                }
+                ++pos;
+            }
+        }
+    }
+
+    bool openElement()
+    {
+        ++pos; // '<'
+        if (++elements > limits.maxElements)
+            return false;
+        const auto tag = readName();
+        if (tag.empty())
+            return false;
+        bool empty = false;
+        if (! readTagRest (empty))
+            return false;
+        if (! empty)
+        {
+            if (static_cast<int> (open.size()) >= limits.maxDepth)
+                return false;
+            open.push_back (tag);
+        }
+        return true;
+    }
+
+    bool closeElement()
+    {
+        pos += 2; // "</"
+        const auto tag = readName();
+        skipSpace();
+        if (tag.empty() || peek() != '>' || open.empty() || open.back() != tag)
+            return false;
+        ++pos;
+        open.pop_back();
+        return true;
+    }
+
+    /** The root element and everything inside it, as a loop with an explicit stack. */
+    bool readElements()
+    {
+        if (! openElement())
+            return false;
+        while (! open.empty())
+        {
+            if (atEnd())
+                return false;
+            const char c = text[pos];
+            if (c == '&')
+            {
+                if (! readReference())
+                    return false;
+            }
+            else if (c != '<')
+            {
+                ++pos;
+            }
+            else if (startsWith ("</"))
+            {
+                if (! closeElement())
+                    return false;
+            }
+            else if (startsWith ("<!--"))
+            {
+                pos += 4;
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                pos += 9;
+                if (! skipPast ("]]>"))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                pos += 2;
+                if (! skipPast ("?>"))
+                    return false;
+            }
+            else if (startsElement())
+            {
+                if (! openElement())
+                    return false;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string_view text;
+    const Limits& limits;
+    std::size_t pos = 0;
+    std::size_t elements = 0;
+    std::vector<std::string_view> open;
+    std::vector<std::string_view> attributeNames;
+};
+} // namespace
+
+bool isSafeDocument (std::string_view text, const Limits& limits) noexcept
+{
+    try
+    {
+        return Scanner (text, limits).run();
+    }
+    catch (...) // only the name stacks allocate
+    {
+        return false;
+    }
+}
+} // namespace kelm::xmlscan

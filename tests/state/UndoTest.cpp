@@ -1,0 +1,123 @@
+#include "StateTestSupport.h"
+
+#include <thread>
+
+using namespace kelm;
+using namespace kelm::test;
+
+using UndoHistory = StateFixture;
+
+TEST_F (UndoHistory, AGestureIsOneStepThatUndoAndRedoWalk)
+{
+    set ("outMidFA", 1000.0f);
+    ChangeCounter changes (processor);
+    gesture ("outMidFA", 2000.0f);
+    EXPECT_EQ (processor.undoStack.size(), 1u);
+    EXPECT_EQ (changes.take(), 1);
+
+    processor.undo();
+    EXPECT_NEAR (raw ("outMidFA"), 1000.0f, 0.01f);
+    EXPECT_TRUE (processor.undoStack.empty());
+    EXPECT_EQ (processor.redoStack.size(), 1u);
+    EXPECT_EQ (changes.take(), 1);
+
+    processor.redo();
+    EXPECT_NEAR (raw ("outMidFA"), 2000.0f, 0.01f);
+    EXPECT_EQ (processor.undoStack.size(), 1u);
+    EXPECT_TRUE (processor.redoStack.empty());
+}
+
+TEST_F (UndoHistory, KeepsTheLast50StepsAndANewStepClearsRedo)
+{
+    for (int i = 1; i <= 60; ++i)
+        gesture ("outMidGB", static_cast<float> (i) * 0.1f);
+    EXPECT_EQ (processor.undoStack.size(), 50u);
+
+    for (int i = 0; i < 50; ++i)
+        processor.undo();
+    EXPECT_NEAR (raw ("outMidGB"), 1.0f, 1e-4f); // the value before the 11th gesture
+    const auto before = wholeState (processor);
+    ChangeCounter changes (processor);
+    processor.undo();
+    EXPECT_EQ (wholeState (processor), before);
+    EXPECT_EQ (changes.take(), 0);
+    EXPECT_EQ (processor.redoStack.size(), 50u);
+
+    processor.redo();
+    gesture ("mix", 0.5f);
+    EXPECT_TRUE (processor.redoStack.empty());
+    const auto afterGesture = wholeState (processor);
+    processor.redo();
+    EXPECT_EQ (wholeState (processor), afterGesture);
+    EXPECT_EQ (changes.take(), 1);
+}
+
+TEST_F (UndoHistory, SlotLoadsAreStepsThatRestoreTheSlotNumber)
+{
+    set ("outLpA", 8000.0f);
+    processor.saveToSlot (2);
+    set ("outLpA", 3000.0f);
+    processor.saveToSlot (4);
+    processor.loadFromSlot (2);
+    ASSERT_EQ (processor.undoStack.size(), 1u); // the two saves recorded nothing
+    set ("outLpA", 5000.0f);                    // no gesture: no step
+
+    processor.loadFromSlot (4);
+    EXPECT_NEAR (raw ("outLpA"), 3000.0f, 0.01f);
+    processor.undo();
+    EXPECT_NEAR (raw ("outLpA"), 5000.0f, 0.01f);
+    EXPECT_EQ (processor.getCurrentSlot(), 2);
+    processor.redo();
+    EXPECT_EQ (processor.getCurrentSlot(), 4);
+
+    processor.loadFromSlot (0); // slot 0 records a step as well
+    EXPECT_EQ (processor.undoStack.size(), 3u);
+}
+
+TEST_F (UndoHistory, UndoRestoresTheWholeTreeIncludingBypass)
+{
+    gesture ("bypass", 1.0f);
+    gesture ("msMode", 1.0f);
+    processor.undo();
+    processor.undo();
+    EXPECT_EQ (raw ("bypass"), 0.0f);
+    EXPECT_EQ (raw ("msMode"), 0.0f);
+}
+
+TEST_F (UndoHistory, NothingIsRecordedWhileSuppressedOrByRestoresAndSaves)
+{
+    processor.suppressUndo = true;
+    gesture ("mix", 0.2f);
+    processor.loadFromSlot (0);
+    EXPECT_TRUE (processor.undoStack.empty());
+    processor.suppressUndo = false;
+
+    gesture ("mix", 0.3f);
+    processor.undo();
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    processor.saveToSlot (1);
+    EXPECT_TRUE (processor.undoStack.empty());
+    EXPECT_EQ (processor.redoStack.size(), 1u); // a restore neither records nor clears
+}
+
+TEST_F (UndoHistory, UndoNeitherRecordsNorTouchesTheCleanSnapshot)
+{
+    processor.saveToSlot (1);
+    settle();
+    gesture ("outHpQA", 2.0f);
+    EXPECT_TRUE (processor.isPresetModified());
+    processor.undo();
+    EXPECT_FALSE (processor.isPresetModified());
+    EXPECT_TRUE (processor.undoStack.empty());
+}
+
+TEST_F (UndoHistory, AGestureBegunOffTheMessageThreadIsRecordedThere)
+{
+    std::thread other ([this] { processor.apvts.getParameter ("mix")->beginChangeGesture(); });
+    other.join();
+    EXPECT_TRUE (processor.undoStack.empty());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return processor.undoStack.size() == 1; }));
+    processor.apvts.getParameter ("mix")->endChangeGesture();
+}
