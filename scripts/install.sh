@@ -20,7 +20,9 @@ install_bundle "$artefacts/VST3/Kelm.vst3" "$HOME/.vst3"
 install_bundle "$artefacts/LV2/Kelm.lv2" "$HOME/.lv2"
 mkdir -p "$HOME/.local/bin"
 install -m 755 "$artefacts/Standalone/Kelm" "$HOME/.local/bin/Kelm"
-echo "installed $HOME/.local/bin/Kelm"
+mkdir -p "$HOME/.local/share/doc/Kelm"
+cp -R "$artefacts/Standalone/licences" "$HOME/.local/share/doc/Kelm/"
+echo "installed $HOME/.local/bin/Kelm (font licences in ~/.local/share/doc/Kelm)"
 
 echo
 echo "Rendering a test signal through the installed LV2:"

@@ -68,4 +68,5 @@ if [ ! -f "$juce_dir/.kelm-complete" ]; then
         || die "could not unpack the JUCE source package"
     touch "$juce_dir/.kelm-complete"
 fi
+"$here/scripts/fonts.sh" || die "font setup failed"
 say "ready (JUCE in $juce_dir)"
