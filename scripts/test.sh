@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything the tests need and runs the whole
-# test suite: unit and processor tests, real-time safety, and the LV2 and VST3
-# host tests against the built bundles. Also checks the formatting.
+# test suite: a short run of every fuzz target, then the unit, processor, state,
+# real-time safety, widget and resource tests and the LV2 and VST3 host tests
+# against the built bundles. Also checks the formatting.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -13,4 +14,7 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 kelm_configure
 kelm_build_targets all
+
+"$kelm_root/scripts/fuzz.sh" "${KELM_FUZZ_SECONDS:-20}"
+
 ctest --test-dir "$kelm_build" --output-on-failure --parallel "$kelm_jobs" --timeout 600

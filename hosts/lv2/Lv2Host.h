@@ -11,6 +11,11 @@
 // plug-in from its bundle next to a JUCE processor of their own.
 namespace kelm::lv2
 {
+namespace detail
+{
+struct Access;
+}
+
 enum class PortType
 {
     audio,
@@ -77,6 +82,7 @@ public:
 private:
     std::unique_ptr<Impl> impl;
     friend class Plugin;
+    friend struct detail::Access;
 };
 
 /** One instantiated and activated plug-in with all of its ports connected. */
@@ -126,6 +132,7 @@ public:
 private:
     explicit Plugin (std::unique_ptr<Impl>);
     std::unique_ptr<Impl> impl;
+    friend struct detail::Access;
 };
 
 /** A stereo effect: one stereo plug-in, or two instances (left, right) of a mono one. */

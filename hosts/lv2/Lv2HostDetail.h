@@ -115,4 +115,24 @@ struct World::Impl
         return lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode.get());
     }
 };
+
+namespace detail
+{
+/** What the state functions (Lv2State.cpp) need of a world and a loaded plug-in. */
+struct Access
+{
+    struct PluginParts
+    {
+        World::Impl& world;
+        const LilvPlugin* plugin;
+        LilvInstance* instance;
+        /** The features the plug-in was instantiated with, null-terminated. */
+        const LV2_Feature* const* features;
+    };
+
+    static World::Impl& impl (World& world) noexcept { return *world.impl; }
+    /** Defined next to Plugin::Impl. */
+    static PluginParts parts (Plugin& plugin) noexcept;
+};
+} // namespace detail
 } // namespace kelm::lv2

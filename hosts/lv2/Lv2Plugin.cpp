@@ -459,6 +459,12 @@ void Plugin::process (const float* const* in, float* const* out, int numSamples)
     d.resetInputs();
 }
 
+Access::PluginParts Access::parts (Plugin& plugin) noexcept
+{
+    auto& d = *plugin.impl;
+    return { d.world, d.plugin, d.instance, d.features.data() };
+}
+
 std::vector<PatchSet> Plugin::lastOutputPatchSets() const
 {
     std::vector<PatchSet> result;

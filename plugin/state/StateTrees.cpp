@@ -17,6 +17,8 @@ bool isDigit (juce::juce_wchar c)
 }
 
 /** Decimal number syntax: sign, digits with an optional fraction, optional exponent. */
+constexpr int maxExponentDigits = 4;
+
 bool isDecimalNumber (const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -46,8 +48,17 @@ bool isDecimalNumber (const juce::String& text)
             ++p;
         if (! isDigit (*p))
             return false;
-        while (isDigit (*p))
+        while (*p == '0')
             ++p;
+        // JUCE's number parser accumulates the exponent in an int: longer exponents
+        // overflow it (and any exponent beyond four digits is out of range anyway).
+        int exponentDigits = 0;
+        while (isDigit (*p))
+        {
+            ++p;
+            if (++exponentDigits > maxExponentDigits)
+                return false;
+        }
     }
     return p.isEmpty();
 }
@@ -155,9 +166,9 @@ void sanitiseParameterTree (juce::ValueTree state)
             state.removeChild (i, nullptr);
             continue;
         }
-        const auto* info = child.hasType (stateIds::param)
-                               ? findParameter (child.getProperty (stateIds::id).toString())
-                               : nullptr;
+        // The parameter tree finds a parameter's child by its "id" alone, whatever the
+        // child's type, so every child naming a parameter is checked, not only PARAMs.
+        const auto* info = findParameter (child.getProperty (stateIds::id).toString());
         if (info == nullptr)
         {
             ++i;

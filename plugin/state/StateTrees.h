@@ -24,9 +24,11 @@ void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::St
 
 /** Makes a parameter tree from outside safe to hand to the parameter state:
     - removes every "PresetBank" child (the bank never lives in the parameter tree);
-    - of several "PARAM" children with the same known ID keeps only the first;
-    - removes a known parameter's "PARAM" whose value is not a finite number, so the
-      parameter is treated as not mentioned (the parameter state then gives it its default);
+    - of several children naming the same known parameter ID (a "PARAM", or any child
+      with that "id": the parameter state looks children up by "id" alone) keeps only
+      the first;
+    - removes such a child whose value is not a finite number, so the parameter is
+      treated as not mentioned (the parameter state then gives it its default);
     - clamps a known parameter's value into its range.
     Children and properties it does not know are left as they are. */
 void sanitiseParameterTree (juce::ValueTree state);

@@ -184,9 +184,22 @@ TEST_F (StateFormat, ParameterValuesFromOutsideAreCheckedBeforeUse)
     {
         const char* value;
         float expected;
-    } cases[] = { { "1500", 1500.0f }, { " 6.3e2 ", 630.0f }, { "99999", 20000.0f }, { "-5", 20.0f },
-                  { "nan", 632.456f }, { "NaN", 632.456f },   { "inf", 632.456f },   { "1e999", 632.456f },
-                  { "abc", 632.456f }, { "20Hz", 632.456f },  { "", 632.456f },      { "0x10", 632.456f } };
+    } cases[] = { { "1500", 1500.0f },
+                  { " 6.3e2 ", 630.0f },
+                  { "99999", 20000.0f },
+                  { "-5", 20.0f },
+                  { "nan", 632.456f },
+                  { "NaN", 632.456f },
+                  { "inf", 632.456f },
+                  { "1e999", 632.456f },
+                  { "abc", 632.456f },
+                  { "20Hz", 632.456f },
+                  { "", 632.456f },
+                  { "0x10", 632.456f },
+                  // exponents too long for the number parser, and leading zeros that are fine
+                  { "1e3086239453", 632.456f },
+                  { "0.5e-9999980790", 632.456f },
+                  { "2e0000000003", 2000.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
@@ -198,6 +211,12 @@ TEST_F (StateFormat, ParameterValuesFromOutsideAreCheckedBeforeUse)
         EXPECT_EQ (raw ("mix"), 0.5f);
         EXPECT_TRUE (std::isfinite (processor.apvts.getParameter ("outMidFA")->getValue()));
     }
+
+    // A child of another type is found by its "id" just the same, so it is checked too.
+    restore ("<KelmState><P id=\"outMidFA\" value=\"1e3086239453\"/></KelmState>");
+    EXPECT_NEAR (raw ("outMidFA"), 632.456f, 0.01f);
+    restore ("<KelmState><P id=\"outMidFA\" value=\"99999\"/></KelmState>");
+    EXPECT_NEAR (raw ("outMidFA"), 20000.0f, 0.01f);
 
     // The first of two PARAMs with the same ID counts; the second is dropped.
     restore ("<KelmState><PARAM id=\"mix\" value=\"0.1\"/><PARAM id=\"mix\" value=\"0.9\"/></KelmState>");

@@ -1,0 +1,174 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+
+// Writes the seed corpora of the fuzz targets into <folder>/state, <folder>/slot and
+// <folder>/bank: documents made by the processor itself, so they follow the current
+// format, plus a few edge cases each. Usage: kelm_fuzz_seeds <folder>
+
+using namespace kelm;
+
+namespace
+{
+class SeedWriter
+{
+public:
+    explicit SeedWriter (const juce::File& folder)
+        : root (folder)
+    {
+    }
+
+    void write (const char* corpus, const char* name, const void* data, size_t size)
+    {
+        const auto dir = root.getChildFile (corpus);
+        if (! dir.createDirectory() || ! dir.getChildFile (name).replaceWithData (data, size))
+            fuzz::fail ("cannot write a seed", dir.getChildFile (name).getFullPathName());
+        ++written;
+    }
+
+    void write (const char* corpus, const char* name, const juce::MemoryBlock& bytes)
+    {
+        write (corpus, name, bytes.getData(), bytes.getSize());
+    }
+
+    void write (const char* corpus, const char* name, const juce::String& text)
+    {
+        write (corpus, name, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    /** The text as UTF-16 little-endian with its byte order mark, as some editors save it. */
+    void writeUtf16 (const char* corpus, const char* name, const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte (static_cast<char> (0xff));
+        out.writeByte (static_cast<char> (0xfe));
+        for (auto p = text.toUTF16(); ! p.isEmpty(); ++p)
+            out.writeShort (static_cast<short> (*p));
+        write (corpus, name, out.getMemoryBlock());
+    }
+
+    int count() const noexcept { return written; }
+
+private:
+    juce::File root;
+    int written = 0;
+};
+
+juce::MemoryBlock blobOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (xml, blob);
+    return blob;
+}
+
+/** A bank with names that need escaping or are not ASCII, and slots 1, 5 and 127. */
+std::unique_ptr<KelmAudioProcessor> makeFilledProcessor()
+{
+    auto processor = fuzz::makeFixtureProcessor();
+    auto& p = *processor;
+    p.apvts.getParameter ("outEqModeXB")->setValueNotifyingHost (1.0f);
+    p.apvts.getParameter ("outHpA")->setValueNotifyingHost (0.3f);
+    p.saveToSlot (1);
+    p.renameSlot (1, juce::String::fromUTF8 (u8"Vocal \u00ab\u00d8\u00bb \u2713 <&\"'>"));
+    p.apvts.getParameter ("msMode")->setValueNotifyingHost (1.0f);
+    p.saveToSlot (127);
+    p.renameSlot (127, "   ");
+    p.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+    p.saveToSlot (5);
+    fuzz::deliverPostedMessages();
+    return processor;
+}
+
+void writeStateSeeds (SeedWriter& out)
+{
+    KelmAudioProcessor fresh;
+    out.write ("state", "default", fuzz::stateOf (fresh));
+
+    auto filled = makeFilledProcessor();
+    const auto blob = fuzz::stateOf (*filled);
+    out.write ("state", "filled", blob);
+
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    if (xml == nullptr)
+        fuzz::fail ("the processor's own state does not parse");
+
+    auto noBank = std::make_unique<juce::XmlElement> (*xml);
+    noBank->deleteAllChildElementsWithTagName (stateIds::presetBank.toString());
+    noBank->removeAttribute (stateIds::schemaVersion);
+    out.write ("state", "no-bank-no-version", blobOf (*noBank));
+
+    auto lowerCase = std::make_unique<juce::XmlElement> (*xml);
+    lowerCase->setTagName ("kelmstate");
+    if (auto* bank = lowerCase->getChildByName (stateIds::presetBank.toString()))
+        bank->removeAttribute (stateIds::currentSlot);
+    out.write ("state", "lower-case-root", blobOf (*lowerCase));
+
+    // The declared length runs past the end of the data.
+    auto cut = blob;
+    cut.setSize (blob.getSize() / 2);
+    out.write ("state", "cut", cut);
+
+    const juce::uint8 headerOnly[] = { 0x56, 0x43, 0x32, 0x21, 0x05, 0, 0, 0, 0 };
+    out.write ("state", "header-only", headerOnly, sizeof (headerOnly));
+}
+
+void writeSlotSeeds (SeedWriter& out, KelmAudioProcessor& filled)
+{
+    out.write ("slot", "init", filled.slotToXmlString (0));
+    out.write ("slot", "escaped-name", filled.slotToXmlString (1));
+
+    auto slot = filled.findSlotChild (3).createCopy();
+    slot.removeProperty (stateIds::name, nullptr);
+    juce::ValueTree bypass{ stateIds::param };
+    bypass.setProperty (stateIds::id, paramIds::bypass, nullptr);
+    bypass.setProperty (stateIds::value, 1.0f, nullptr);
+    slot.getChild (0).appendChild (bypass, nullptr);
+    out.write ("slot", "no-name-with-bypass", slot.createXml()->toString());
+
+    out.write ("slot", "foreign-preset",
+               juce::String ("<Slot index=\"2\" name=\"x\"><Other a=\"1\"/></Slot>"));
+    out.write ("slot", "childless", juce::String ("<Slot index=\"4\" name=\"Empty\"/>"));
+    out.write ("slot", "bank-root", filled.bankToXmlString());
+    out.write ("slot", "utf8-bom", juce::String::fromUTF8 ("\xef\xbb\xbf") + filled.slotToXmlString (9));
+    out.writeUtf16 ("slot", "utf16", filled.slotToXmlString (1));
+}
+
+void writeBankSeeds (SeedWriter& out, KelmAudioProcessor& filled)
+{
+    out.write ("bank", "filled", filled.bankToXmlString());
+    out.write ("bank", "empty", KelmAudioProcessor().bankToXmlString());
+    out.writeUtf16 ("bank", "utf16", filled.bankToXmlString());
+
+    // Slots that only hand-edited data holds: a repeated number, numbers out of range
+    // or not numbers at all, and a child that is not a slot.
+    const auto preset = filled.findSlotChild (9).getChild (0).createXml()->toString (
+        juce::XmlElement::TextFormat().withoutHeader().singleLine());
+    juce::String odd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PresetBank currentSlot=\"7\">";
+    for (const auto* index : { "2", "2", "0", "128", "-1", "x", " 12 " })
+        odd << "<Slot index=\"" << index << "\" name=\"n" << index << "\">" << preset << "</Slot>";
+    odd << "<Other/><Slot index=\"6\"/></PresetBank>";
+    out.write ("bank", "hand-edited", odd);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    SeedWriter out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    writeStateSeeds (out);
+    {
+        auto filled = makeFilledProcessor();
+        writeSlotSeeds (out, *filled);
+        writeBankSeeds (out, *filled);
+    }
+    fuzz::deliverPostedMessages();
+    std::printf ("kelm_fuzz_seeds: %d seeds in %s\n", out.count(), argv[1]);
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The saved state through the built Kelm.vst3, hosted through JUCE's VST3 hosting: a
+// state restored into the hosted plug-in and saved back must carry the parameters,
+// every slot of the preset bank and the current slot unchanged. VST3 has no slot
+// operations, so the state to restore comes from the processor constructed directly.
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, KELM_VST3_BUNDLE);
+    if (types.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << KELM_VST3_BUNDLE << ", found " << types.size();
+        return nullptr;
+    }
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        ADD_FAILURE() << "cannot instantiate " << KELM_VST3_BUNDLE << ": " << error.toStdString();
+    else
+        instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
+/** Sets plain values through their normalised form, as a host does; the ranges and the
+    parameter order are the directly constructed processor's. */
+void setParameters (juce::AudioProcessor& target, const std::vector<Setting>& settings)
+{
+    const KelmAudioProcessor ranges;
+    for (const auto& s : settings)
+    {
+        auto* parameter = ranges.apvts.getParameter (s.id);
+        ASSERT_NE (parameter, nullptr) << s.id;
+        target.getParameters()[parameter->getParameterIndex()]->setValueNotifyingHost (
+            parameter->convertTo0to1 (s.value));
+    }
+}
+
+/** Parameters away from their defaults; slots 1, 5, 64 and 127 with different values and
+    names that need escaping, are not ASCII or keep the default; slot 5 current, and the
+    live values changed again after it was saved. */
+void fillBank (KelmAudioProcessor& p)
+{
+    setParameters (p, { { "outMidGA", 6.5f }, { "outHpB", 80.0f }, { "msMode", 1.0f } });
+    p.saveToSlot (1);
+    p.renameSlot (1, "Kick & <Snare> \"2\"");
+    setParameters (p, { { "outEqModeXA", 1.0f }, { "outBassTiltGA", -3.25f }, { "outDeltaB", 2.0f } });
+    p.saveToSlot (64);
+    p.renameSlot (64, juce::String::fromUTF8 ("\xc3\x9c"
+                                              "berh\xc3\xb6hung \xe2\x99\xab"));
+    setParameters (p, { { "mix", 0.3f }, { "outLpA", 9000.0f } });
+    p.saveToSlot (127);
+    setParameters (p, { { "outMidFB", 2500.0f }, { "outMidQB", 12.0f } });
+    p.saveToSlot (5);
+    p.renameSlot (5, "  spaced  ");
+    setParameters (p, { { "outTrebTiltGB", 2.0f }, { "mix", 0.75f } });
+}
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
+}
+
+/** The bytes of the processor's own blob at the start of a VST3 component state, which
+    the plug-in's wrapper follows with data of its own: header, text, closing zero. */
+size_t blobLength (const juce::MemoryBlock& componentState)
+{
+    if (componentState.getSize() < 8)
+        return 0;
+    const auto textLength =
+        juce::ByteOrder::littleEndianInt (static_cast<const char*> (componentState.getData()) + 4);
+    return std::min<size_t> (componentState.getSize(), 8 + size_t (textLength) + 1);
+}
+
+/** The host's state document: the plug-in's component and controller states in base-64. */
+std::unique_ptr<juce::XmlElement> hostDocumentOf (juce::AudioPluginInstance& hosted)
+{
+    const auto hostState = stateOf (hosted);
+    return juce::AudioProcessor::getXmlFromBinary (hostState.getData(),
+                                                   static_cast<int> (hostState.getSize()));
+}
+
+juce::MemoryBlock componentStateIn (const juce::XmlElement& document)
+{
+    juce::MemoryBlock state;
+    if (const auto* component = document.getChildByName ("IComponent"))
+        state.fromBase64Encoding (component->getAllSubText());
+    return state;
+}
+
+/** A host state of the hosted plug-in whose component state holds the blob, followed by
+    the wrapper's own data as the plug-in wrote it into its current state. */
+juce::MemoryBlock hostStateHolding (juce::AudioPluginInstance& hosted, const juce::MemoryBlock& blob)
+{
+    auto document = hostDocumentOf (hosted);
+    if (document == nullptr || document->getChildByName ("IComponent") == nullptr)
+    {
+        ADD_FAILURE() << "the hosted plug-in saves no component state";
+        return {};
+    }
+    const auto own = componentStateIn (*document);
+    auto replaced = blob;
+    replaced.append (static_cast<const char*> (own.getData()) + blobLength (own),
+                     own.getSize() - blobLength (own));
+
+    auto* component = document->getChildByName ("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement (replaced.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (*document, hostState);
+    return hostState;
+}
+
+/** Loads the blob inside the hosted plug-in's saved state into a processor. */
+std::unique_ptr<KelmAudioProcessor> savedStateAsProcessor (juce::AudioPluginInstance& hosted)
+{
+    const auto document = hostDocumentOf (hosted);
+    if (document == nullptr)
+    {
+        ADD_FAILURE() << "the hosted plug-in's state is not the host's document";
+        return nullptr;
+    }
+    const auto componentState = componentStateIn (*document);
+    auto processor = std::make_unique<KelmAudioProcessor>();
+    processor->setStateInformation (componentState.getData(), static_cast<int> (blobLength (componentState)));
+    return processor;
+}
+
+void expectSameState (KelmAudioProcessor& expected, KelmAudioProcessor& actual)
+{
+    for (const auto& row : kelm::parameterTable())
+        EXPECT_EQ (expected.apvts.getRawParameterValue (row.id)->load(),
+                   actual.apvts.getRawParameterValue (row.id)->load())
+            << row.id;
+    EXPECT_EQ (expected.getCurrentSlot(), actual.getCurrentSlot());
+    EXPECT_EQ (expected.getNumOccupiedSlots(), actual.getNumOccupiedSlots());
+    // A slot's document holds its number, its name and all of its values.
+    for (int n = 0; n <= kelm::presets::numSlots; ++n)
+        EXPECT_EQ (expected.slotToXmlString (n).toStdString(), actual.slotToXmlString (n).toStdString())
+            << "slot " << n;
+}
+
+juce::AudioBuffer<float> testSignal()
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (ch, i,
+                              (i % 17 == 0 ? 0.9f : -0.1f)
+                                  + 0.2f * static_cast<float> ((i * 7919 + ch) % 101) / 101.0f);
+    return buffer;
+}
+
+juce::AudioBuffer<float> runBlock (juce::AudioProcessor& processor)
+{
+    auto buffer = testSignal();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * blockSize) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (Vst3State, ParametersSetByTheHostAreInTheSavedState)
+{
+    const std::vector<Setting> settings{ { "outMidFA", 2500.0f }, { "outMidGA", -7.5f }, { "outHpQB", 2.0f },
+                                         { "outDeltaA", 2.0f },   { "msMode", 1.0f },    { "mix", 0.5f } };
+    const auto hosted = loadPrepared();
+    ASSERT_NE (hosted, nullptr);
+    setParameters (*hosted, settings);
+    runBlock (*hosted);
+
+    KelmAudioProcessor expected;
+    setParameters (expected, settings);
+    const auto saved = savedStateAsProcessor (*hosted);
+    ASSERT_NE (saved, nullptr);
+    expectSameState (expected, *saved);
+}
+
+TEST (Vst3State, BankAndParametersSurviveRestoreAndSave)
+{
+    KelmAudioProcessor original;
+    fillBank (original);
+    const auto blob = stateOf (original);
+
+    const auto hosted = loadPrepared();
+    ASSERT_NE (hosted, nullptr);
+    const auto hostState = hostStateHolding (*hosted, blob);
+    hosted->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto played = runBlock (*hosted);
+
+    const auto saved = savedStateAsProcessor (*hosted);
+    ASSERT_NE (saved, nullptr);
+    expectSameState (original, *saved);
+    EXPECT_TRUE (stateOf (*saved) == blob) << "the restored state saves differently";
+
+    // The restored values reach the audio, not only the saved state.
+    saved->prepareToPlay (sampleRate, blockSize);
+    EXPECT_TRUE (sameSamples (played, runBlock (*saved)));
+    EXPECT_FALSE (sameSamples (played, testSignal()));
+}
