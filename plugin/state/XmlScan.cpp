@@ -357,9 +357,9 @@ private:
             }
             else if (startsWith ("<?"))
             {
-                pos += 2;
-                if (! skipPast ("?>"))
-                    return false;
+                // Kelm's documents never hold processing instructions inside elements,
+                // and JUCE's parser can loop forever on some of them there.
+                return false;
             }
             else if (startsElement())
             {

@@ -52,9 +52,11 @@ TEST (XmlScan, AcceptsWellFormedAndRefusesEverythingElse)
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Slot index=\"3\" name=\"a &amp; b &#233;\">\r\n"
           "  <KelmState>\r\n    <PARAM id=\"mix\" value=\"1.0\"/>\r\n  </KelmState>\r\n</Slot>\r\n",
           true },
-        { "<!-- lead --><a x='1' y = \"2\"><![CDATA[<b><b><b>]]><?pi <c>?>text &lt;&#x10FFFF;</a>trailing "
+        { "<!-- lead --><?pi <c>?><a x='1' y = \"2\"><![CDATA[<b><b><b>]]>text &lt;&#x10FFFF;</a>trailing "
           "<junk",
           true },
+        { "<a><?pi x?></a>", false }, // a processing instruction inside an element
+        { "<Slot><?xml version=\"1.0\"?>0\"/></Slot>", false },
         { nested (32), true },
         { nested (33), false },
         { "", false },
