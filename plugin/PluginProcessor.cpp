@@ -4,31 +4,31 @@ using namespace kelm;
 
 namespace
 {
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParamSpec& info)
 {
-    const juce::ParameterID id{ spec.id, 0 };
-    switch (spec.kind)
+    const juce::ParameterID id{ info.id, 0 };
+    switch (info.kind)
     {
         case ParamKind::integer:
-            return std::make_unique<juce::AudioParameterInt> (id, spec.name, static_cast<int> (spec.start),
-                                                              static_cast<int> (spec.end),
-                                                              static_cast<int> (spec.defaultValue));
+            return std::make_unique<juce::AudioParameterInt> (id, info.name, static_cast<int> (info.start),
+                                                              static_cast<int> (info.end),
+                                                              static_cast<int> (info.defaultValue));
         case ParamKind::boolean:
-            return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue > 0.5f);
+            return std::make_unique<juce::AudioParameterBool> (id, info.name, info.defaultValue > 0.5f);
         case ParamKind::floating:
             break;
     }
     return std::make_unique<juce::AudioParameterFloat> (
-        id, spec.name, juce::NormalisableRange<float> (spec.start, spec.end, 0.0f, spec.skew),
-        spec.defaultValue);
+        id, info.name, juce::NormalisableRange<float> (info.start, info.end, 0.0f, info.skew),
+        info.defaultValue);
 }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout KelmAudioProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (const auto& spec : parameterTable())
-        layout.add (makeParameter (spec));
+    for (const auto& info : parameterTable())
+        layout.add (makeParameter (info));
     return layout;
 }
 

@@ -10,18 +10,18 @@ TEST_F (ParameterLayout, HostSeesTheTableInOrderWithDefaults)
     ASSERT_EQ (params.size(), numParameters);
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterTable()[static_cast<size_t> (i)];
+        const auto& info = parameterTable()[static_cast<size_t> (i)];
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
-        EXPECT_EQ (p->getParameterID().toStdString(), spec.id);
-        EXPECT_EQ (p->getName (100).toStdString(), spec.name);
+        EXPECT_EQ (p->getParameterID().toStdString(), info.id);
+        EXPECT_EQ (p->getName (100).toStdString(), info.name);
         EXPECT_EQ (p->getParameterIndex(), i);
-        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), spec.defaultValue) << spec.id;
-        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, spec.start);
-        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, spec.end);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), info.defaultValue) << info.id;
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, info.start);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, info.end);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
-        EXPECT_FLOAT_EQ (raw (spec.id), spec.defaultValue);
+        EXPECT_FLOAT_EQ (raw (info.id), info.defaultValue);
     }
     EXPECT_EQ (processor.getBypassParameter(), params[bypassIndex]);
     EXPECT_EQ (params[bypassIndex]->getName (100), "Bypass");
