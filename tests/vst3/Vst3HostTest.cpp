@@ -1,3 +1,4 @@
+#include "HostedKelm.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,20 +27,7 @@ const int splitCycle = std::accumulate (blockSplit.begin(), blockSplit.end(), 0)
 
 std::unique_ptr<juce::AudioPluginInstance> loadHostedKelm()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, KELM_VST3_BUNDLE);
-    if (types.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << KELM_VST3_BUNDLE << ", found " << types.size();
-        return nullptr;
-    }
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, maxBlockSize, error);
-    if (instance == nullptr)
-        ADD_FAILURE() << "cannot instantiate " << KELM_VST3_BUNDLE << ": " << error.toStdString();
-    return instance;
+    return kelm::test::loadHostedKelm (sampleRate, maxBlockSize);
 }
 
 /** Called before each block with the index of the block's first sample. */

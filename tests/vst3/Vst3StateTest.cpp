@@ -3,6 +3,7 @@
 // every slot of the preset bank and the current slot unchanged. VST3 has no slot
 // operations, so the state to restore comes from the processor constructed directly.
 
+#include "HostedKelm.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,19 +21,8 @@ constexpr int blockSize = 256;
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, KELM_VST3_BUNDLE);
-    if (types.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << KELM_VST3_BUNDLE << ", found " << types.size();
-        return nullptr;
-    }
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-    if (instance == nullptr)
-        ADD_FAILURE() << "cannot instantiate " << KELM_VST3_BUNDLE << ": " << error.toStdString();
-    else
+    auto instance = kelm::test::loadHostedKelm (sampleRate, blockSize);
+    if (instance != nullptr)
         instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
