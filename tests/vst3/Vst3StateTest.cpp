@@ -3,6 +3,7 @@
 // every slot of the preset bank and the current slot unchanged. VST3 has no slot
 // operations, so the state to restore comes from the processor constructed directly.
 
+#include "BankScene.h"
 #include "HostedKelm.h"
 #include "PluginProcessor.h"
 
@@ -16,6 +17,12 @@
 
 namespace
 {
+using kelm::test::expectSameState;
+using kelm::test::fillBank;
+using kelm::test::setParameters;
+using kelm::test::Setting;
+using kelm::test::stateOf;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
@@ -25,53 +32,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
     if (instance != nullptr)
         instance->prepareToPlay (sampleRate, blockSize);
     return instance;
-}
-
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
-/** Sets plain values through their normalised form, as a host does; the ranges and the
-    parameter order are the directly constructed processor's. */
-void setParameters (juce::AudioProcessor& target, const std::vector<Setting>& settings)
-{
-    const KelmAudioProcessor ranges;
-    for (const auto& s : settings)
-    {
-        auto* parameter = ranges.apvts.getParameter (s.id);
-        ASSERT_NE (parameter, nullptr) << s.id;
-        target.getParameters()[parameter->getParameterIndex()]->setValueNotifyingHost (
-            parameter->convertTo0to1 (s.value));
-    }
-}
-
-/** Parameters away from their defaults; slots 1, 5, 64 and 127 with different values and
-    names that need escaping, are not ASCII or keep the default; slot 5 current, and the
-    live values changed again after it was saved. */
-void fillBank (KelmAudioProcessor& p)
-{
-    setParameters (p, { { "outMidGA", 6.5f }, { "outHpB", 80.0f }, { "msMode", 1.0f } });
-    p.saveToSlot (1);
-    p.renameSlot (1, "Kick & <Snare> \"2\"");
-    setParameters (p, { { "outEqModeXA", 1.0f }, { "outBassTiltGA", -3.25f }, { "outDeltaB", 2.0f } });
-    p.saveToSlot (64);
-    p.renameSlot (64, juce::String::fromUTF8 ("\xc3\x9c"
-                                              "berh\xc3\xb6hung \xe2\x99\xab"));
-    setParameters (p, { { "mix", 0.3f }, { "outLpA", 9000.0f } });
-    p.saveToSlot (127);
-    setParameters (p, { { "outMidFB", 2500.0f }, { "outMidQB", 12.0f } });
-    p.saveToSlot (5);
-    p.renameSlot (5, "  spaced  ");
-    setParameters (p, { { "outTrebTiltGB", 2.0f }, { "mix", 0.75f } });
-}
-
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
 }
 
 /** The bytes of the processor's own blob at the start of a VST3 component state, which
@@ -137,20 +97,6 @@ std::unique_ptr<KelmAudioProcessor> savedStateAsProcessor (juce::AudioPluginInst
     auto processor = std::make_unique<KelmAudioProcessor>();
     processor->setStateInformation (componentState.getData(), static_cast<int> (blobLength (componentState)));
     return processor;
-}
-
-void expectSameState (KelmAudioProcessor& expected, KelmAudioProcessor& actual)
-{
-    for (const auto& row : kelm::parameterTable())
-        EXPECT_EQ (expected.apvts.getRawParameterValue (row.id)->load(),
-                   actual.apvts.getRawParameterValue (row.id)->load())
-            << row.id;
-    EXPECT_EQ (expected.getCurrentSlot(), actual.getCurrentSlot());
-    EXPECT_EQ (expected.getNumOccupiedSlots(), actual.getNumOccupiedSlots());
-    // A slot's document holds its number, its name and all of its values.
-    for (int n = 0; n <= kelm::presets::numSlots; ++n)
-        EXPECT_EQ (expected.slotToXmlString (n).toStdString(), actual.slotToXmlString (n).toStdString())
-            << "slot " << n;
 }
 
 juce::AudioBuffer<float> testSignal()
