@@ -6,7 +6,8 @@
 # inputs and then runs each target for the given time. Fails on any crash, leak,
 # sanitizer report, failed check or timeout.
 #   scripts/fuzz.sh [seconds-per-target]      default 30
-# Environment: KELM_FUZZ_BUILD_DIR (default: build-fuzz), KELM_JOBS.
+# Environment: KELM_FUZZ_BUILD_DIR (default: build-fuzz), KELM_JOBS, KELM_FUZZ_SEED (a fixed
+# libFuzzer seed makes a short run repeat the same inputs; unset, every run explores anew).
 # The corpus grows in <build>/fuzz/run/corpus and is kept between runs; a crashing
 # input is written to <build>/fuzz/run/crashes.
 set -euo pipefail
@@ -80,6 +81,7 @@ for entry in "${targets[@]}"; do
     say "running $name for $seconds s"
     status=0
     "$binary" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+        ${KELM_FUZZ_SEED:+-seed="$KELM_FUZZ_SEED"} \
         -dict="$kelm_root/fuzz/kelm.dict" -artifact_prefix="$work/crashes/$name-" -print_final_stats=1 \
         "$work/corpus/$name" "$work/seeds/$corpus" >"$log" 2>&1 || status=$?
 

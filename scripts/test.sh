@@ -15,6 +15,8 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 kelm_configure
 kelm_build_targets all
 
-"$kelm_root/scripts/fuzz.sh" "${KELM_FUZZ_SECONDS:-20}"
+# A short run with a fixed seed: the same inputs every time, so the suite's verdict
+# does not depend on luck; longer, exploring runs are scripts/fuzz.sh's own job.
+KELM_FUZZ_SEED=${KELM_FUZZ_SEED:-1} "$kelm_root/scripts/fuzz.sh" "${KELM_FUZZ_SECONDS:-20}"
 
 ctest --test-dir "$kelm_build" --output-on-failure --parallel "$kelm_jobs" --timeout 600
