@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define KELM_PACKED_STEREO 1
-#else
-#define KELM_PACKED_STEREO 0
-#endif
-
 namespace kelm
 {
 namespace
