@@ -53,19 +53,27 @@ juce::PropertiesFile::Options appPrefsOptions()
     return options;
 }
 
+namespace
+{
+/** Holds the process's preferences. JUCE deletes it when the plug-in's last use of JUCE
+    ends (the module is unloaded), after saving anything still pending; a later call of
+    getAppPrefs reads the file afresh. Message thread only. */
+struct AppPrefsHolder : public juce::DeletedAtShutdown
+{
+    AppPrefsHolder() { properties.setStorageParameters (appPrefsOptions()); }
+    ~AppPrefsHolder() override { clearSingletonInstance(); }
+
+    juce::ApplicationProperties properties;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL_INLINE (AppPrefsHolder)
+    JUCE_DECLARE_NON_COPYABLE (AppPrefsHolder)
+};
+} // namespace
+
 juce::PropertiesFile& getAppPrefs()
 {
-    static juce::ApplicationProperties properties;
-    static bool configured = false;
-
-    if (! configured)
-    {
-        properties.setStorageParameters (appPrefsOptions());
-        configured = true;
-    }
-
-    // Never null once storage parameters are set: the object is created on demand.
-    return *properties.getUserSettings();
+    // Never null once storage parameters are set: the file object is created on demand.
+    return *AppPrefsHolder::getInstance()->properties.getUserSettings();
 }
 
 float readUiScale (const juce::PropertySet& prefs)

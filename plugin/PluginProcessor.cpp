@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 using namespace kelm;
 
 namespace
@@ -63,7 +65,7 @@ bool KelmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 juce::AudioProcessorEditor* KelmAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KelmAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessorParameter* KelmAudioProcessor::getBypassParameter() const

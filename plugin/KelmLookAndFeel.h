@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstddef>
+
+/** Kelm's look: the V4 default colour scheme with the embedded faces, the tooltip's
+    colours, flat horizontal linear sliders and arc-style rotary sliders.
+
+    The four embedded faces are loaded once, in the constructor. A face whose data does
+    not hold a font leaves its slot null; everything that reads a slot falls back to the
+    default sans-serif face then. */
+class KelmLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** A font file in memory. */
+    struct FontFile
+    {
+        const void* data = nullptr;
+        std::size_t size = 0;
+    };
+
+    /** The font files for the four slots. */
+    struct FontFiles
+    {
+        FontFile averia, barlow, amarna, unifont;
+
+        /** The faces compiled into the plug-in. */
+        static FontFiles embedded() noexcept;
+    };
+
+    /** Loads the embedded faces. */
+    KelmLookAndFeel();
+    /** Loads the given font files, in the order Averia, Barlow, Amarna, Unifont. The
+        Averia face becomes the default sans-serif face. */
+    explicit KelmLookAndFeel (const FontFiles& files);
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                           juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+
+    /** The loaded faces; null where the data held no font. */
+    juce::Typeface::Ptr averiaTypeface;
+    juce::Typeface::Ptr barlowTypeface;
+    juce::Typeface::Ptr amarnaTypeface;
+    juce::Typeface::Ptr unifontTypeface;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmLookAndFeel)
+};
+
+/** The Unifont face at `height` when the default look-and-feel is a KelmLookAndFeel with
+    Unifont loaded; otherwise the default sans-serif face at that height. */
+juce::Font getUnifontFont (float height);
+
+/** The Amarna face at `height`, with the same fallback as getUnifontFont. */
+juce::Font getAmarnaFont (float height);
+
+/** The Averia face at `height`, with the same fallback as getUnifontFont. A non-empty
+    `style` ("Bold") applies to the fallback only: the embedded face has a single style. */
+juce::Font getAveriaFont (float height, const juce::String& style);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "KelmLookAndFeel.h"
+#include "OutFilterRow.h"
+#include "PluginProcessor.h"
+#include "TopPanel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Kelm's window. Both panels are laid out once on the 1220 × 636 design canvas held by
+    `content`; the window scales that canvas uniformly and remembers the scale in the
+    user's preferences for the next editor. */
+class KelmAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit KelmAudioProcessorEditor (KelmAudioProcessor& processor);
+    ~KelmAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Tooltip delays: the normal one, and the one that stands for "tooltips off". */
+    static constexpr int tooltipDelayMs = 700;
+    static constexpr int tooltipsOffDelayMs = std::numeric_limits<int>::max();
+
+    KelmAudioProcessor& kelmProcessor;
+    KelmLookAndFeel lookAndFeel;
+    juce::Component content;
+    int baseWidth = 0;
+    int baseHeight = 0;
+    TopPanel topPanel;
+    OutFilterRow outFilterRow;
+    juce::TooltipWindow tooltipWindow;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmAudioProcessorEditor)
+};

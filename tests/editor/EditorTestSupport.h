@@ -1,0 +1,72 @@
+#pragma once
+
+#include "EditorHandle.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+/** Helpers for driving real windows: pumping the message loop and finding and answering
+    the alert windows the editor opens. */
+namespace kelm::test
+{
+/** Runs the message loop for `ms` milliseconds. */
+inline void pumpMessages (int ms = 20)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Runs the message loop until `condition` holds or `timeoutMs` has passed; returns
+    whether it held. The timeout is only a safety net, never a measured figure. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pumpMessages (10);
+    }
+    return true;
+}
+
+/** The alert window currently on the desktop whose title is `title`, or null. */
+inline juce::AlertWindow* findAlertWindow (const juce::String& title = {})
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            if (title.isEmpty() || alert->getName() == title)
+                return alert;
+
+    return nullptr;
+}
+
+/** The button labelled `text` on an alert window, or null. */
+inline juce::Button* findAlertButton (juce::AlertWindow& alert, const juce::String& text)
+{
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            if (button->getButtonText() == text)
+                return button;
+
+    return nullptr;
+}
+
+/** Clicks the button `text` of the open alert window `title` and lets the window close. */
+inline void answerAlert (const juce::String& title, const juce::String& text)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return findAlertWindow (title) != nullptr; })) << title;
+    auto* alert = findAlertWindow (title);
+    auto* button = findAlertButton (*alert, text);
+    ASSERT_NE (button, nullptr) << text;
+    ASSERT_TRUE (button->isEnabled()) << text;
+    button->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return findAlertWindow (title) == nullptr; })) << title;
+}
+} // namespace kelm::test

@@ -1,0 +1,218 @@
+#include "EditorTestSupport.h"
+
+#include "EditorPrefs.h"
+#include "KelmLookAndFeel.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using kelm::test::pumpMessages;
+
+/** Empties the process's preferences and removes Kelm.settings, as on a first run. */
+void forgetPreferences()
+{
+    auto& prefs = kelm::getAppPrefs();
+    prefs.clear();
+    prefs.getFile().deleteFile();
+}
+
+/** The preferences as stored on disk, read by a fresh reader. */
+std::unique_ptr<juce::PropertiesFile> storedPreferences()
+{
+    return std::make_unique<juce::PropertiesFile> (kelm::getAppPrefs().getFile(), kelm::appPrefsOptions());
+}
+
+/** An editor of `processor` in a real window on the X server. */
+kelm::test::EditorPtr<KelmAudioProcessorEditor> openEditor (KelmAudioProcessor& processor)
+{
+    kelm::test::EditorPtr<KelmAudioProcessorEditor> editor (
+        dynamic_cast<KelmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    if (editor == nullptr)
+        return {};
+
+    editor->addToDesktop (juce::ComponentPeer::windowIsResizable);
+    editor->setVisible (true);
+    pumpMessages (50);
+    return editor;
+}
+
+class EditorWindow : public testing::Test
+{
+protected:
+    void SetUp() override { forgetPreferences(); }
+
+    KelmAudioProcessor processor;
+};
+
+TEST_F (EditorWindow, FirstRunOpensAtTheDesignSizeWithDefaultsAndStoresTheScale)
+{
+    ASSERT_FALSE (kelm::getAppPrefs().getFile().exists());
+
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->isShowing());
+    EXPECT_EQ (editor->getWidth(), 1220);
+    EXPECT_EQ (editor->getHeight(), 636);
+
+    EXPECT_TRUE (editor->outFilterRow.showInputSpectrum);
+    EXPECT_TRUE (editor->outFilterRow.showOutputSpectrum);
+    EXPECT_TRUE (processor.inputTap.enabled.load());
+    EXPECT_TRUE (processor.outputTap.enabled.load());
+    EXPECT_TRUE (editor->outFilterRow.showBranding);
+    EXPECT_FALSE (editor->topPanel.perfModeButton.getToggleState());
+    EXPECT_TRUE (editor->topPanel.tooltipsButton.getToggleState());
+
+    // The panels sit in their bands of the design canvas, whatever the window size.
+    EXPECT_EQ (editor->topPanel.getBounds(), juce::Rectangle<int> (0, 20, 1220, 38));
+    EXPECT_EQ (editor->outFilterRow.getBounds(), juce::Rectangle<int> (0, 58, 1220, 520));
+
+    const auto stored = storedPreferences();
+    ASSERT_TRUE (stored->containsKey (kelm::prefKeys::uiScale));
+    EXPECT_EQ (stored->getDoubleValue (kelm::prefKeys::uiScale), 1.0);
+}
+
+struct StoredScaleRow
+{
+    const char* stored;
+    int width;
+    int height;
+    double storedBack;
+};
+
+class StoredScale : public EditorWindow, public testing::WithParamInterface<StoredScaleRow>
+{
+};
+
+TEST_P (StoredScale, OpensAtTheClampedRoundedSizeAndStoresWidthOverDesignWidth)
+{
+    const auto row = GetParam();
+    kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, row.stored);
+
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), row.width);
+    EXPECT_EQ (editor->getHeight(), row.height);
+    EXPECT_FLOAT_EQ ((float) storedPreferences()->getDoubleValue (kelm::prefKeys::uiScale),
+                     (float) row.storedBack);
+
+    // The canvas is scaled, never re-laid out.
+    EXPECT_EQ (editor->content.getBounds(), juce::Rectangle<int> (0, 0, 1220, 636));
+    EXPECT_EQ (editor->content.getTransform(), juce::AffineTransform::scale ((float) row.storedBack));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, StoredScale,
+                          testing::Values (StoredScaleRow{ "3.0", 2440, 1272, 2.0 },
+                                           StoredScaleRow{ "0.5", 915, 477, 0.75 },
+                                           StoredScaleRow{ "1.001", 1221, 637, (double) (1221.0f / 1220.0f) },
+                                           StoredScaleRow{ "not a number", 1220, 636, 1.0 }));
+
+TEST_F (EditorWindow, TheCornerResizerKeepsTheRatioAndTheLimits)
+{
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+
+    const juce::ResizableCornerComponent* corner = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            corner = found;
+
+    ASSERT_NE (corner, nullptr);
+    EXPECT_EQ (corner->getBounds(), juce::Rectangle<int> (1220 - 18, 636 - 18, 18, 18));
+    EXPECT_TRUE (corner->isAlwaysOnTop());
+
+    struct Row
+    {
+        juce::Rectangle<int> asked;
+        int width, height;
+    };
+    for (const auto& row : { Row{ { 0, 0, 5000, 5000 }, 2440, 1272 }, Row{ { 0, 0, 100, 100 }, 915, 477 },
+                             Row{ { 0, 0, 1464, 636 }, 1464, 763 } })
+    {
+        editor->getConstrainer()->setBoundsForComponent (editor.get(), row.asked, false, false, true, true);
+        pumpMessages();
+        EXPECT_EQ (editor->getWidth(), row.width) << row.asked.toString();
+        EXPECT_EQ (editor->getHeight(), row.height) << row.asked.toString();
+        EXPECT_FLOAT_EQ ((float) storedPreferences()->getDoubleValue (kelm::prefKeys::uiScale),
+                         (float) row.width / 1220.0f);
+    }
+}
+
+TEST_F (EditorWindow, OpensAndClosesRepeatedlyWithoutLeavingItsLookAndFeelBehind)
+{
+    for (int round = 0; round < 5; ++round)
+    {
+        auto editor = openEditor (processor);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (processor.getActiveEditor(), editor.get());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->lookAndFeel);
+
+        editor->topPanel.tooltipsButton.triggerClick();
+        editor.reset();
+        pumpMessages();
+
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
+        EXPECT_EQ (dynamic_cast<KelmLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+
+    // Whatever the last editor did with tooltips, a new one starts with them on.
+    auto editor = openEditor (processor);
+    EXPECT_TRUE (editor->topPanel.tooltipsButton.getToggleState());
+}
+
+TEST_F (EditorWindow, TwoProcessorsShareOnePreferencesObject)
+{
+    KelmAudioProcessor other;
+
+    {
+        auto first = openEditor (processor);
+        auto second = openEditor (other);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        first->setSize (1464, 763);
+        pumpMessages();
+    }
+
+    auto next = openEditor (other);
+    ASSERT_NE (next, nullptr);
+    EXPECT_EQ (next->getWidth(), 1464);
+    EXPECT_EQ (next->getHeight(), 763);
+}
+
+TEST_F (EditorWindow, BrandingAndSpectraFollowTheStoredOptions)
+{
+    auto& prefs = kelm::getAppPrefs();
+    kelm::storePref (prefs, kelm::prefKeys::showBranding, false);
+    kelm::storePref (prefs, kelm::prefKeys::showInSpec, false);
+
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->outFilterRow.showBranding);
+    EXPECT_FALSE (editor->outFilterRow.showInputSpectrum);
+    EXPECT_FALSE (processor.inputTap.enabled.load());
+    EXPECT_TRUE (editor->outFilterRow.showOutputSpectrum);
+
+    editor->topPanel.logoButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (editor->outFilterRow.showBranding);
+    EXPECT_TRUE (storedPreferences()->getBoolValue (kelm::prefKeys::showBranding));
+
+    // The panel's spectrum picker stores both choices and applies them.
+    editor->outFilterRow.onSpectrumVisibilityChanged (true, false);
+    EXPECT_TRUE (editor->outFilterRow.showInputSpectrum);
+    EXPECT_FALSE (editor->outFilterRow.showOutputSpectrum);
+    EXPECT_FALSE (processor.outputTap.enabled.load());
+    const auto stored = storedPreferences();
+    EXPECT_TRUE (stored->getBoolValue (kelm::prefKeys::showInSpec));
+    EXPECT_FALSE (stored->getBoolValue (kelm::prefKeys::showOutSpec));
+
+    // Closing the editor disarms both taps.
+    editor.reset();
+    EXPECT_FALSE (processor.inputTap.enabled.load());
+}
+} // namespace

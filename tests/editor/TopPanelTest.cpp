@@ -1,0 +1,487 @@
+#include "TopPanel.h"
+#include "EditorPrefs.h"
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using kelm::test::answerAlert;
+using kelm::test::findAlertWindow;
+using kelm::test::pumpMessages;
+using kelm::test::pumpUntil;
+
+constexpr int barHeight = 38;
+constexpr const char* valueId = "mix";
+constexpr const char* guardTitle = "Preset modified";
+constexpr const char* saveAsTitle = "Save preset as...";
+
+/** Counts what reaches the host through one parameter, from any thread. */
+struct ParameterProbe final : juce::AudioProcessorParameter::Listener
+{
+    explicit ParameterProbe (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+    ~ParameterProbe() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++values; }
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureStarts : gestureEnds); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<int> values{ 0 }, gestureStarts{ 0 }, gestureEnds{ 0 };
+};
+
+//==============================================================================
+TEST (TopPanelRules, LayoutAtASmallHeightKeepsTheSelectorInside)
+{
+    struct Row
+    {
+        int height, buttonY, boxY, boxHeight;
+    };
+    // The buttons are centred on the height less 4 px; the selector shrinks with it.
+    for (const auto& row : { Row{ 38, 5, 8, 22 }, Row{ 20, -4, 2, 16 }, Row{ 3, -12, 2, 0 } })
+    {
+        const auto layout = kelm::topbar::layoutBar (1220, row.height);
+        EXPECT_EQ (layout.prev.getY(), row.buttonY) << row.height;
+        EXPECT_EQ (layout.menu.getY(), row.buttonY) << row.height;
+        EXPECT_EQ (layout.presetBox, juce::Rectangle<int> (118, row.boxY, 338, row.boxHeight)) << row.height;
+    }
+}
+
+TEST (TopPanelRules, SelectorNeverEndsLeftOfItsMinimumEdge)
+{
+    // 45 % of 600 is 270, below the 331 px edge: the width stays 331 − 211.
+    EXPECT_EQ (kelm::topbar::layoutBar (600, barHeight).presetBox.getWidth(), 120);
+    EXPECT_EQ (kelm::topbar::layoutBar (2440, barHeight).presetBox.getWidth(), 1098 - 211);
+}
+
+TEST (TopPanelRules, SlotItemText)
+{
+    struct Row
+    {
+        int slot;
+        bool occupied;
+        const char* name;
+        const char* expected;
+    };
+    for (const auto& row : { Row{ 0, true, "Init", "000  Init" }, Row{ 7, false, "", "007  (empty)" },
+                             Row{ 12, true, "", "012  (unnamed)" }, Row{ 127, true, "Lead", "127  Lead" } })
+        EXPECT_EQ (kelm::topbar::slotItemText (row.slot, row.occupied, row.name), juce::String (row.expected))
+            << row.slot;
+}
+
+TEST (TopPanelRules, ParseSlotField)
+{
+    struct Row
+    {
+        const char* text;
+        int expected;
+    };
+    for (const auto& row :
+         { Row{ "12", 12 }, Row{ " 12", 12 }, Row{ "\t7", 7 }, Row{ "12abc", 12 }, Row{ "1 2", 1 },
+           Row{ "abc", 0 }, Row{ "", 0 }, Row{ "-3", -3 }, Row{ "+9", 9 }, Row{ "- 5", 0 }, Row{ "007", 7 },
+           Row{ "99999999999", std::numeric_limits<int>::max() } })
+        EXPECT_EQ (kelm::topbar::parseSlotField (row.text), row.expected) << '"' << row.text << '"';
+}
+
+TEST (TopPanelRules, DefaultSaveAsSlotIsTheLowestFreeOne)
+{
+    KelmAudioProcessor processor;
+    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 1);
+    processor.saveToSlot (1);
+    processor.saveToSlot (2);
+    processor.saveToSlot (4);
+    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 3);
+    for (int slot = 1; slot <= kelm::presets::numSlots; ++slot)
+        processor.saveToSlot (slot);
+    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 1);
+}
+
+//==============================================================================
+/** A bar 1220 × 38 in a window of its own, with no stored preferences. */
+class TopPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& prefs = kelm::getAppPrefs();
+        prefs.removeValue (kelm::prefKeys::perfMode);
+        prefs.removeValue (kelm::prefKeys::showBranding);
+        panel = std::make_unique<TopPanel> (processor);
+        panel->onPresetLoaded = [this] { ++presetsLoaded; };
+        panel->setBounds (0, 0, kelm::designWidth, barHeight);
+        panel->addToDesktop (0);
+        panel->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        for (auto* dialog = findAlertWindow(); dialog != nullptr; dialog = findAlertWindow())
+        {
+            const juce::Component::SafePointer<juce::Component> closing (dialog);
+            dialog->exitModalState (0);
+            pumpUntil ([&] { return closing == nullptr; });
+        }
+        panel.reset();
+        pumpMessages (100);
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
+
+    /** Sets a value as host automation does: no gesture, so no undo step. */
+    void automate (const char* id, float plain)
+    {
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (plain));
+    }
+
+    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    float storedValue (int slot, const char* id)
+    {
+        const auto preset = processor.findSlotChild (slot).getChild (0);
+        return (float) preset.getChildWithProperty (kelm::stateIds::id, id)
+            .getProperty (kelm::stateIds::value);
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessages (100);
+    }
+
+    /** Slots 3, 4 and 9 hold mix 0.25; slot 3 is loaded and then changed to mix 0.5. */
+    void makeSlotThreeModified()
+    {
+        automate (valueId, 0.25f);
+        for (const int slot : { 3, 4, 9 })
+            processor.saveToSlot (slot);
+        processor.loadFromSlot (3);
+        ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+        automate (valueId, 0.5f);
+        ASSERT_TRUE (pumpUntil ([this] { return panel->modifiedShown; }));
+        presetsLoaded = 0;
+    }
+
+    /** Steps up from the current slot and waits for the guard. */
+    juce::AlertWindow* openGuard()
+    {
+        click (panel->nextButton);
+        pumpUntil ([] { return findAlertWindow (guardTitle) != nullptr; });
+        return findAlertWindow (guardTitle);
+    }
+
+    KelmAudioProcessor processor;
+    std::unique_ptr<TopPanel> panel;
+    int presetsLoaded = 0;
+};
+
+TEST_F (TopPanelTest, ControlsSitWhereTheLayoutPutsThemInChildOrder)
+{
+    struct Row
+    {
+        const char* text;
+        int x;
+    };
+    const Row rows[] = { { "<", 58 },  { ">", 87 },     { "☰", 1134 }, { "📚", 459 }, { "↩", 581 },
+                         { "↪", 612 }, { "⏻", 1103 }, { "?", 1072 }, { "P", 490 }, { "L", 652 } };
+
+    ASSERT_EQ (panel->getNumChildComponents(), 11);
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto text = juce::String::fromUTF8 (rows[i].text);
+        auto* button = dynamic_cast<juce::TextButton*> (panel->getChildComponent (i));
+        ASSERT_NE (button, nullptr) << i;
+        EXPECT_EQ (button->getButtonText(), text) << i;
+        EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (rows[i].x, 5, 28, 28)) << text;
+    }
+    EXPECT_EQ (panel->getChildComponent (10), &panel->presetBox);
+    EXPECT_EQ (panel->presetBox.getBounds(), juce::Rectangle<int> (118, 8, 338, 22));
+}
+
+TEST_F (TopPanelTest, ItemsNameEveryOccupiedSlotAndMarkTheEmptyOnes)
+{
+    processor.saveToSlot (2);
+    processor.renameSlot (2, juce::String::fromUTF8 ("Bass \xe2\x99\xab"));
+    processor.saveToSlot (5);
+    processor.renameSlot (5, {});
+    ASSERT_TRUE (pumpUntil ([this] { return panel->presetBox.getSelectedId() == 6; }));
+
+    auto& box = panel->presetBox;
+    ASSERT_EQ (box.getNumItems(), 128);
+    EXPECT_EQ (box.getItemText (0), "000  Init");
+    EXPECT_EQ (box.getItemText (1), "001  (empty)");
+    EXPECT_EQ (box.getItemText (2), juce::String::fromUTF8 ("002  Bass \xe2\x99\xab"));
+    EXPECT_EQ (box.getItemText (5), "005  (unnamed)");
+    EXPECT_EQ (box.getItemText (127), "127  (empty)");
+    EXPECT_EQ (box.getItemId (127), 128);
+}
+
+TEST_F (TopPanelTest, SteppingPastEitherEndDoesNothing)
+{
+    click (panel->prevButton);
+    EXPECT_EQ (processor.getCurrentSlot(), 0);
+
+    processor.loadFromSlot (kelm::presets::numSlots); // empty: selects it, loads nothing
+    pumpMessages (100);
+    click (panel->nextButton);
+    EXPECT_EQ (processor.getCurrentSlot(), kelm::presets::numSlots);
+    EXPECT_EQ (presetsLoaded, 0);
+    EXPECT_TRUE (processor.undoStack.empty());
+
+    click (panel->prevButton);
+    EXPECT_EQ (processor.getCurrentSlot(), kelm::presets::numSlots - 1);
+    EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (TopPanelTest, ModifiedMarkerFollowsChangesAndUndo)
+{
+    automate (valueId, 0.25f);
+    processor.saveToSlot (3);
+    ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+    auto& box = panel->presetBox;
+    EXPECT_EQ (box.getText(), "003  Slot 3");
+
+    // The gesture's undo step reaches the bar first; the change itself only the poll sees.
+    parameter (valueId).beginChangeGesture();
+    ASSERT_TRUE (pumpUntil ([this] { return panel->undoButton.isEnabled(); }));
+    EXPECT_EQ (box.getText(), "003  Slot 3");
+    parameter (valueId).setValueNotifyingHost (0.5f);
+    parameter (valueId).endChangeGesture();
+    ASSERT_TRUE (pumpUntil ([&] { return box.getText() == "* 003  Slot 3"; }));
+    EXPECT_EQ (box.getSelectedId(), 0);
+
+    click (panel->undoButton);
+    ASSERT_TRUE (pumpUntil ([&] { return box.getText() == "003  Slot 3"; }));
+    EXPECT_EQ (box.getSelectedId(), 4);
+    EXPECT_FALSE (panel->modifiedShown);
+}
+
+TEST_F (TopPanelTest, UndoAndRedoButtonsFollowTheHistory)
+{
+    const auto expectButtons = [this] (bool canUndo, bool canRedo)
+    {
+        EXPECT_EQ (panel->undoButton.isEnabled(), canUndo);
+        EXPECT_EQ (panel->undoButton.getToggleState(), canUndo);
+        EXPECT_EQ (panel->redoButton.isEnabled(), canRedo);
+        EXPECT_EQ (panel->redoButton.getToggleState(), canRedo);
+    };
+    expectButtons (false, false);
+
+    parameter (valueId).beginChangeGesture();
+    parameter (valueId).setValueNotifyingHost (0.5f);
+    parameter (valueId).endChangeGesture();
+    ASSERT_TRUE (pumpUntil ([this] { return panel->undoButton.isEnabled(); }));
+    expectButtons (true, false);
+
+    click (panel->undoButton);
+    ASSERT_TRUE (pumpUntil ([this] { return panel->redoButton.isEnabled(); }));
+    expectButtons (false, true);
+    EXPECT_EQ (value (valueId), 1.0f);
+
+    click (panel->redoButton);
+    ASSERT_TRUE (pumpUntil ([this] { return panel->undoButton.isEnabled(); }));
+    expectButtons (true, false);
+    EXPECT_EQ (value (valueId), 0.5f);
+}
+
+//==============================================================================
+TEST_F (TopPanelTest, GuardDiscardLoadsTheNextSlot)
+{
+    makeSlotThreeModified();
+    auto* guard = openGuard();
+    ASSERT_NE (guard, nullptr);
+    EXPECT_EQ (guard->getNumButtons(), 3);
+    EXPECT_TRUE (guard->getButton ("Overwrite current")->isEnabled());
+    EXPECT_EQ (processor.getCurrentSlot(), 3); // nothing happens before the answer
+
+    answerAlert (guardTitle, "Discard");
+    EXPECT_EQ (processor.getCurrentSlot(), 4);
+    EXPECT_EQ (value (valueId), 0.25f);
+    EXPECT_EQ (storedValue (3, valueId), 0.25f);
+    EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (TopPanelTest, GuardSaveAsNewOpensSaveAsAndKeepsTheModifiedSlot)
+{
+    makeSlotThreeModified();
+    auto* guard = openGuard();
+    ASSERT_NE (guard, nullptr);
+    answerAlert (guardTitle, "Save as new preset");
+
+    ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; }));
+    auto* saveAs = findAlertWindow (saveAsTitle);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), saveAs);
+    EXPECT_EQ (saveAs->getTextEditorContents ("slot"), "1"); // 3, 4 and 9 are taken
+    EXPECT_EQ (saveAs->getTextEditorContents ("name"), "Slot 1");
+    EXPECT_EQ (processor.getCurrentSlot(), 3);
+    EXPECT_EQ (value (valueId), 0.5f);
+    EXPECT_TRUE (panel->presetBox.getText().startsWith ("* 003"));
+    EXPECT_EQ (presetsLoaded, 0);
+}
+
+TEST_F (TopPanelTest, GuardOverwriteSavesTheCurrentSlotThenLoadsTheChosenOne)
+{
+    makeSlotThreeModified();
+    // Choosing slot 9 in the selector asks first and keeps showing slot 3 meanwhile.
+    panel->presetBox.setSelectedId (10, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (guardTitle) != nullptr; }));
+    EXPECT_TRUE (panel->presetBox.getText().startsWith ("* 003"));
+
+    answerAlert (guardTitle, "Overwrite current");
+    EXPECT_EQ (storedValue (3, valueId), 0.5f);
+    EXPECT_EQ (processor.getCurrentSlot(), 9);
+    EXPECT_EQ (value (valueId), 0.25f);
+    EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (TopPanelTest, GuardCannotOverwriteSlotZero)
+{
+    processor.loadFromSlot (0);
+    ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+    automate (valueId, 0.5f);
+    ASSERT_TRUE (pumpUntil ([this] { return panel->modifiedShown; }));
+
+    auto* guard = openGuard();
+    ASSERT_NE (guard, nullptr);
+    EXPECT_FALSE (guard->getButton ("Overwrite current")->isEnabled());
+    EXPECT_TRUE (guard->getButton ("Discard")->isEnabled());
+}
+
+TEST_F (TopPanelTest, PerformanceModeLoadsWithoutAsking)
+{
+    makeSlotThreeModified();
+    panel->perfModeButton.setToggleState (true, juce::dontSendNotification);
+    click (panel->nextButton);
+    EXPECT_EQ (findAlertWindow(), nullptr);
+    EXPECT_EQ (processor.getCurrentSlot(), 4);
+    EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (TopPanelTest, ClosingTheEditorWhileTheGuardIsOpenLeavesTheAnswerUnused)
+{
+    makeSlotThreeModified();
+    auto* guard = openGuard();
+    ASSERT_NE (guard, nullptr);
+    panel.reset();
+
+    answerAlert (guardTitle, "Discard");
+    EXPECT_EQ (processor.getCurrentSlot(), 3);
+    EXPECT_EQ (value (valueId), 0.5f);
+}
+
+TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
+{
+    struct Row
+    {
+        const char* slotField;
+        const char* name;
+        int savedSlot; // 0: nothing is saved
+        const char* savedName;
+    };
+    // The second row overwrites the occupied slot 12, which keeps its name.
+    const Row rows[] = {
+        { " 12abc", "  Lead  ", 12, "Lead" }, { "12", "", 12, "Lead" },
+        { "20", "   ", 20, "Slot 20" },       { "0", "Nothing", 0, "" },
+        { "128", "Nothing", 0, "" },          { "abc", "Nothing", 0, "" },
+    };
+
+    for (const auto& row : rows)
+    {
+        processor.loadFromSlot (0);
+        automate (valueId, 0.5f);
+        pumpMessages (100);
+        const int occupiedBefore = processor.getNumOccupiedSlots();
+
+        panel->onSaveAsClicked();
+        ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; })) << row.slotField;
+        auto* dialog = findAlertWindow (saveAsTitle);
+        dialog->getTextEditor ("slot")->setText (row.slotField);
+        dialog->getTextEditor ("name")->setText (row.name);
+        answerAlert (saveAsTitle, "Save");
+        pumpMessages (100);
+
+        if (row.savedSlot == 0)
+        {
+            EXPECT_EQ (processor.getNumOccupiedSlots(), occupiedBefore) << row.slotField;
+            EXPECT_EQ (processor.getCurrentSlot(), 0) << row.slotField;
+            continue;
+        }
+        EXPECT_EQ (processor.getCurrentSlot(), row.savedSlot) << row.slotField;
+        EXPECT_EQ (processor.getSlotName (row.savedSlot), row.savedName) << row.slotField;
+        EXPECT_EQ (storedValue (row.savedSlot, valueId), 0.5f) << row.slotField;
+        ASSERT_TRUE (pumpUntil ([&] { return panel->presetBox.getSelectedId() == row.savedSlot + 1; }));
+        EXPECT_EQ (panel->presetBox.getText(),
+                   kelm::topbar::slotItemText (row.savedSlot, true, row.savedName));
+    }
+}
+
+//==============================================================================
+TEST_F (TopPanelTest, PowerClickSendsOneGestureEach)
+{
+    ParameterProbe probe (parameter ("bypass"));
+    EXPECT_TRUE (panel->powerButton.getToggleState());
+
+    click (panel->powerButton);
+    EXPECT_FALSE (panel->powerButton.getToggleState());
+    EXPECT_EQ (value ("bypass"), 1.0f);
+    EXPECT_EQ (probe.gestureStarts, 1);
+    EXPECT_EQ (probe.gestureEnds, 1);
+
+    click (panel->powerButton);
+    EXPECT_TRUE (panel->powerButton.getToggleState());
+    EXPECT_EQ (value ("bypass"), 0.0f);
+    EXPECT_EQ (probe.gestureStarts, 2);
+    EXPECT_EQ (probe.gestureEnds, 2);
+}
+
+TEST_F (TopPanelTest, PowerFollowsHostAutomationWithoutAnswering)
+{
+    ParameterProbe probe (parameter ("bypass"));
+
+    std::thread host ([this] { parameter ("bypass").setValueNotifyingHost (1.0f); });
+    host.join();
+    ASSERT_TRUE (pumpUntil ([this] { return ! panel->powerButton.getToggleState(); }));
+
+    parameter ("bypass").setValueNotifyingHost (0.0f);
+    ASSERT_TRUE (pumpUntil ([this] { return panel->powerButton.getToggleState(); }));
+    pumpMessages (100);
+
+    EXPECT_EQ (probe.values, 2); // the host's own two changes
+    EXPECT_EQ (probe.gestureStarts, 0);
+}
+
+TEST_F (TopPanelTest, OptionButtonsStoreTheirPreferences)
+{
+    bool tooltipsShown = true, brandingShown = true;
+    panel->onTooltipsToggled = [&] (bool on) { tooltipsShown = on; };
+    panel->onBrandingToggled = [&] (bool on) { brandingShown = on; };
+    EXPECT_FALSE (panel->perfModeButton.getToggleState());
+    EXPECT_TRUE (panel->logoButton.getToggleState());
+
+    click (panel->perfModeButton);
+    click (panel->logoButton);
+    click (panel->tooltipsButton);
+    EXPECT_FALSE (brandingShown);
+    EXPECT_FALSE (tooltipsShown);
+
+    // Written through to the file at once, under the temporary home folder.
+    auto& prefs = kelm::getAppPrefs();
+    EXPECT_TRUE (prefs.getFile().isAChildOf (juce::File ("~")));
+    const juce::PropertiesFile onDisk (prefs.getFile(), kelm::appPrefsOptions());
+    EXPECT_TRUE (kelm::readPerfMode (onDisk));
+    EXPECT_FALSE (kelm::readShowBranding (onDisk));
+
+    const TopPanel reopened (processor);
+    EXPECT_TRUE (reopened.perfModeButton.getToggleState());
+    EXPECT_FALSE (reopened.logoButton.getToggleState());
+    EXPECT_TRUE (reopened.tooltipsButton.getToggleState());
+}
+} // namespace

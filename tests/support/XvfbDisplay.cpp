@@ -1,0 +1,166 @@
+#include "XvfbDisplay.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <X11/Xlib.h>
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kelm::test
+{
+namespace
+{
+constexpr int serverStartTimeoutMs = 20000;
+constexpr const char* screenGeometry = "2560x1440x24";
+
+/** Reads the display number Xvfb writes to `fd` once it accepts connections. */
+bool readDisplayNumber (int fd, std::string& number)
+{
+    char buffer[32];
+    size_t used = 0;
+
+    while (used < sizeof (buffer) - 1)
+    {
+        pollfd waitFor{ fd, POLLIN, 0 };
+        if (poll (&waitFor, 1, serverStartTimeoutMs) <= 0)
+            return false;
+
+        const auto got = read (fd, buffer + used, sizeof (buffer) - 1 - used);
+        if (got <= 0)
+            return false;
+
+        used += static_cast<size_t> (got);
+        if (std::memchr (buffer, '\n', used) != nullptr)
+            break;
+    }
+
+    buffer[used] = '\0';
+    number.assign (buffer, std::strcspn (buffer, "\n"));
+    return ! number.empty();
+}
+std::atomic<int> xErrors{ 0 };
+
+int logXError (Display* display, XErrorEvent* event)
+{
+    // Without a window manager (a bare Xvfb) the window-manager atoms JUCE looks up do
+    // not exist, so its property requests name atom None; that is expected here.
+    if (event->error_code == BadAtom && event->resourceid == None)
+        return 0;
+
+    char text[128] = {};
+    XGetErrorText (display, event->error_code, text, sizeof (text));
+    std::fprintf (stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, event->request_code,
+                  event->minor_code, event->resourceid);
+    ++xErrors;
+    return 0;
+}
+} // namespace
+
+void installHostXErrorHandler()
+{
+    XSetErrorHandler (logXError);
+}
+
+int getXErrorCount()
+{
+    return xErrors.load();
+}
+
+XvfbDisplay::XvfbDisplay()
+{
+    if (const auto* display = std::getenv ("DISPLAY"); display != nullptr && *display != '\0')
+    {
+        available = true;
+        return;
+    }
+
+    int pipeFds[2];
+    if (pipe (pipeFds) != 0)
+    {
+        error = "pipe failed";
+        return;
+    }
+
+    server = fork();
+    if (server == 0)
+    {
+        close (pipeFds[0]);
+        const auto fdText = std::to_string (pipeFds[1]);
+        const int devNull = open ("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+        {
+            dup2 (devNull, STDOUT_FILENO);
+            dup2 (devNull, STDERR_FILENO);
+        }
+        execlp ("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screenGeometry, "-nolisten",
+                "tcp", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    close (pipeFds[1]);
+
+    if (server < 0)
+    {
+        close (pipeFds[0]);
+        error = "fork failed";
+        return;
+    }
+
+    std::string number;
+    const bool started = readDisplayNumber (pipeFds[0], number);
+    close (pipeFds[0]);
+
+    if (! started)
+    {
+        error = "Xvfb did not start (is the xvfb package installed?)";
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+        server = -1;
+        return;
+    }
+
+    setenv ("DISPLAY", (":" + number).c_str(), 1);
+    available = true;
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    if (server > 0)
+    {
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+        unsetenv ("DISPLAY");
+    }
+}
+
+TemporaryHome::TemporaryHome()
+{
+    char pattern[] = "/tmp/kelm-test-home-XXXXXX";
+
+    if (mkdtemp (pattern) == nullptr)
+    {
+        std::perror ("cannot create a temporary home folder");
+        std::abort();
+    }
+
+    folder = pattern;
+    setenv ("HOME", folder.c_str(), 1);
+
+    for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR" })
+        unsetenv (variable);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (folder, ignored);
+}
+} // namespace kelm::test
