@@ -15,3 +15,7 @@ list(APPEND KELM_EDITOR_SOURCES
 list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OutFilterRow.cpp)
+list(APPEND KELM_EDITOR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/panel/GraphGeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/panel/ResponseCurves.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/panel/SpectrumView.cpp)

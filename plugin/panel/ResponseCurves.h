@@ -1,0 +1,122 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/** The EQ graph's response curves: the level of each second-order section in single
+    precision at a fixed design rate, summed along the strip's chain, and the column
+    paths the panel strokes. The sections' formulas are the audio path's (see
+    dsp/SectionDesign.h) evaluated at 48 kHz, so the curve reads the same at any host
+    rate. */
+namespace kelm::graph
+{
+/** The sample rate the drawn sections are designed and evaluated at. */
+inline constexpr float curveDesignRate = 48000.0f;
+/** |D|² is floored here before dividing, and a power ratio below it reads silentDb. */
+inline constexpr float silentPowerRatio = 1.0e-20f;
+inline constexpr float silentDb = -200.0f;
+/** The X mode curve is framed by a fixed high-pass at 20 Hz and low-pass at 20 kHz of
+    this 1/Q (Q 0.707). */
+inline constexpr float framePassInverseQ = 1.4144272f;
+
+/** The frequencies a curve column is evaluated at are kept within these. */
+inline constexpr float curveLowestFreq = 5.0f;
+inline constexpr float curveHighestFreq = 23500.0f;
+/** Levels are drawn at most curveCeilingDb high; below curveFloorDb the curve drops to
+    curveBelowFloorHalfHeights half-heights under the 0 dB line. */
+inline constexpr float curveCeilingDb = 60.0f;
+inline constexpr float curveFloorDb = -60.0f;
+inline constexpr float curveBelowFloorHalfHeights = 4.0f;
+
+/** One second-order section, b over a, a0 not necessarily 1. */
+struct Section
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+/** cos and sin of ω and 2ω for one frequency, shared by every section of a column. */
+struct ColumnTrig
+{
+    float cos1, sin1, cos2, sin2;
+};
+
+ColumnTrig columnTrig (float freq) noexcept;
+/** 10·log10 (|N|² / |D|²) of one section; silentDb when the ratio is below silentPowerRatio. */
+float sectionDb (const Section&, const ColumnTrig&) noexcept;
+
+Section highPassSection (float freq, float q) noexcept;
+Section lowPassSection (float freq, float q) noexcept;
+Section bellSection (float freq, float gainDb, float q) noexcept;
+/** The shelves normalised to 0 dB at the pivot, as the audio path's tilts. */
+Section bassTiltSection (float freq, float gainDb) noexcept;
+Section trebleTiltSection (float freq, float gainDb) noexcept;
+
+/** The sections of one curve, designed once and evaluated at every column. */
+struct Chain
+{
+    static constexpr int maxSections = 5;
+    std::array<Section, maxSections> sections{};
+    int count = 0;
+
+    void add (const Section& s) noexcept
+    {
+        jassert (count < maxSections);
+        sections[static_cast<size_t> (count++)] = s;
+    }
+    float db (const ColumnTrig&) const noexcept;
+    float db (float freq) const noexcept { return db (columnTrig (freq)); }
+};
+
+/** The P mode strip: high-pass, bell and low-pass. */
+struct ParametricSettings
+{
+    float hpFreq, lpFreq, bellFreq, bellGainDb, bellQ, hpQ, lpQ;
+};
+
+/** The X mode strip: bass tilt, bell and treble tilt. */
+struct TiltSettings
+{
+    float bassFreq, bassGainDb, bellFreq, bellGainDb, bellQ, trebleFreq, trebleGainDb;
+};
+
+/** High-pass, bell and low-pass in cascade. */
+Chain parametricChain (const ParametricSettings&) noexcept;
+/** Bass tilt, bell, treble tilt and the fixed 20 Hz high-pass and 20 kHz low-pass; a
+    tilt below the audio path's identity threshold is left out (0 dB). */
+Chain tiltChain (const TiltSettings&) noexcept;
+
+/** The P mode level at f. */
+float totalDb (float f, float hpFreq, float lpFreq, float bellFreq, float bellGainDb, float bellQ, float hpQ,
+               float lpQ) noexcept;
+/** The X mode level at f. */
+float xModeDb (float f, float bassFreq, float bassGainDb, float bellFreq, float bellGainDb, float bellQ,
+               float trebleFreq, float trebleGainDb) noexcept;
+
+//==============================================================================
+/** The whole-pixel area a curve is drawn in: the area's x, y, width and height each
+    rounded. Nothing is drawn when it is less than a pixel wide. */
+juce::Rectangle<int> curveArea (juce::Rectangle<float> area) noexcept;
+/** The frequency of column x (area.getX() … area.getRight()): 20 Hz … 20 kHz
+    logarithmically, kept within curveLowestFreq … curveHighestFreq. */
+float curveColumnFrequency (juce::Rectangle<int> area, int x) noexcept;
+/** The chain's level at column x. */
+float curveColumnDb (const Chain&, juce::Rectangle<int> area, int x) noexcept;
+/** Where a level is drawn: levelRangeDb per half-height around the area's middle line, at
+    most curveCeilingDb high, and far below the area under curveFloorDb. */
+float curveLevelY (juce::Rectangle<int> area, float db) noexcept;
+
+/** Fills `path` (cleared first, so one path serves every repaint) with the chain's
+    curve across the area, one point per column. */
+void buildCurve (juce::Path& path, juce::Rectangle<float> area, const Chain&);
+void buildParametricCurve (juce::Path& path, juce::Rectangle<float> area, const ParametricSettings&);
+void buildTiltCurve (juce::Path& path, juce::Rectangle<float> area, const TiltSettings&);
+
+/** Strokes a curve clipped to its area (curveArea of the area it was built for). */
+void strokeCurve (juce::Graphics&, const juce::Path&, juce::Rectangle<int> area, juce::Colour,
+                  float thickness);
+
+/** A frequency for the read-out: "20 Hz", "999 Hz" below 1 kHz (whole hertz, halves
+    away from zero), "1.00 kHz", "20.00 kHz" from 1 kHz on. */
+juce::String formatFreq (float hz);
+} // namespace kelm::graph
