@@ -34,6 +34,18 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
     return true;
 }
 
+/** Moves the mouse to `position` in `window` (a component on the desktop) as the
+    window's X events would: through its peer, so the desktop's main mouse source, the
+    component under the mouse and the tooltip window all follow. */
+inline void moveMouse (juce::Component& window, juce::Point<int> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
 /** The alert window currently on the desktop whose title is `title`, or null. */
 inline juce::AlertWindow* findAlertWindow (const juce::String& title = {})
 {

@@ -164,6 +164,39 @@ TEST_F (EditorWindow, OpensAndClosesRepeatedlyWithoutLeavingItsLookAndFeelBehind
     EXPECT_TRUE (editor->topPanel.tooltipsButton.getToggleState());
 }
 
+TEST_F (EditorWindow, TooltipsCanBeSwitchedOffAndOnAgain)
+{
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& tooltipsButton = editor->topPanel.tooltipsButton;
+    auto& power = editor->topPanel.powerButton;
+    const auto hoverPower = [&]
+    {
+        kelm::test::moveMouse (*editor, editor->getLocalBounds().getCentre());
+        kelm::test::pumpMessages (100);
+        kelm::test::moveMouse (*editor, editor->getLocalPoint (&power, power.getLocalBounds().getCentre()));
+    };
+    const auto tipShown = [&] { return editor->tooltipWindow.isVisible(); };
+
+    // Tooltips show only while the process is in the foreground: give the window the
+    // keyboard focus, as a window manager would when the user clicks it.
+    editor->getPeer()->grabFocus();
+    ASSERT_TRUE (kelm::test::pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+
+    tooltipsButton.triggerClick();
+    kelm::test::pumpMessages();
+    ASSERT_FALSE (tooltipsButton.getToggleState());
+    hoverPower();
+    EXPECT_FALSE (kelm::test::pumpUntil (tipShown, 2000)) << "a tooltip appeared while tooltips were off";
+
+    tooltipsButton.triggerClick();
+    kelm::test::pumpMessages();
+    ASSERT_TRUE (tooltipsButton.getToggleState());
+    hoverPower();
+    ASSERT_TRUE (kelm::test::pumpUntil (tipShown)) << "no tooltip after switching tooltips on again";
+    EXPECT_EQ (editor->tooltipWindow.getTipFor (power), power.getTooltip());
+}
+
 TEST_F (EditorWindow, TwoProcessorsShareOnePreferencesObject)
 {
     KelmAudioProcessor other;
