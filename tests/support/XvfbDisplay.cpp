@@ -20,6 +20,9 @@ namespace
 {
 constexpr int serverStartTimeoutMs = 20000;
 constexpr const char* screenGeometry = "2560x1440x24";
+constexpr int firstDisplayNumber = 100;
+constexpr int displayNumberSpread = 800;
+constexpr int displayAttempts = 20;
 
 /** Reads the display number Xvfb writes to `fd` once it accepts connections. */
 bool readDisplayNumber (int fd, std::string& number)
@@ -62,6 +65,51 @@ int logXError (Display* display, XErrorEvent* event)
     ++xErrors;
     return 0;
 }
+/** Starts Xvfb on display `displayNumber`; returns its process id once it accepts
+    connections, or -1 when it did not start (the number may be in use). */
+pid_t startServer (int displayNumber, std::string& number)
+{
+    int pipeFds[2];
+    if (pipe (pipeFds) != 0)
+        return -1;
+
+    const auto pid = fork();
+    if (pid == 0)
+    {
+        close (pipeFds[0]);
+        const auto displayText = ":" + std::to_string (displayNumber);
+        const auto fdText = std::to_string (pipeFds[1]);
+        const int devNull = open ("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+        {
+            dup2 (devNull, STDOUT_FILENO);
+            dup2 (devNull, STDERR_FILENO);
+        }
+        execlp ("Xvfb", "Xvfb", displayText.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
+                screenGeometry, "-nolisten", "tcp", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    close (pipeFds[1]);
+
+    if (pid < 0)
+    {
+        close (pipeFds[0]);
+        return -1;
+    }
+
+    const bool started = readDisplayNumber (pipeFds[0], number);
+    close (pipeFds[0]);
+
+    if (! started)
+    {
+        kill (pid, SIGTERM);
+        waitpid (pid, nullptr, 0);
+        return -1;
+    }
+
+    return pid;
+}
 } // namespace
 
 void installHostXErrorHandler()
@@ -82,47 +130,17 @@ XvfbDisplay::XvfbDisplay()
         return;
     }
 
-    int pipeFds[2];
-    if (pipe (pipeFds) != 0)
-    {
-        error = "pipe failed";
-        return;
-    }
-
-    server = fork();
-    if (server == 0)
-    {
-        close (pipeFds[0]);
-        const auto fdText = std::to_string (pipeFds[1]);
-        const int devNull = open ("/dev/null", O_WRONLY);
-        if (devNull >= 0)
-        {
-            dup2 (devNull, STDOUT_FILENO);
-            dup2 (devNull, STDERR_FILENO);
-        }
-        execlp ("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screenGeometry, "-nolisten",
-                "tcp", static_cast<char*> (nullptr));
-        _exit (127);
-    }
-
-    close (pipeFds[1]);
-
-    if (server < 0)
-    {
-        close (pipeFds[0]);
-        error = "fork failed";
-        return;
-    }
-
+    // Away from :0 and the low numbers a desktop or another X server may hold; a
+    // number already in use makes Xvfb exit at once, and the next one is tried.
+    const auto first = firstDisplayNumber + static_cast<int> (getpid() % displayNumberSpread);
     std::string number;
-    const bool started = readDisplayNumber (pipeFds[0], number);
-    close (pipeFds[0]);
 
-    if (! started)
+    for (int attempt = 0; attempt < displayAttempts && server <= 0; ++attempt)
+        server = startServer (first + attempt, number);
+
+    if (server <= 0)
     {
         error = "Xvfb did not start (is the xvfb package installed?)";
-        kill (server, SIGTERM);
-        waitpid (server, nullptr, 0);
         server = -1;
         return;
     }
