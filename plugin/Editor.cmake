@@ -14,8 +14,18 @@ list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TopPanelSaveAs.cpp)
 list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/OutFilterRow.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/OutFilterRow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutFilterRowPaint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutFilterRowSpectrum.cpp)
 list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/panel/GraphGeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel/ResponseCurves.cpp
     ${CMAKE_CURRENT_LIST_DIR}/panel/SpectrumView.cpp)
+list(APPEND KELM_EDITOR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/panel/GraphEditing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DragAwareTooltipWindow.cpp)
+list(APPEND KELM_EDITOR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/OutFilterRowMouse.cpp)
+list(APPEND KELM_EDITOR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TopPanelMenus.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TopPanelPresetActions.cpp)

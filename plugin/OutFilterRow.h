@@ -1,16 +1,33 @@
 #pragma once
 
+#include "DoubleClickTextButton.h"
+#include "DragTooltipProvider.h"
+#include "KelmSlider.h"
 #include "Parameters.h"
 #include "SpectrumTap.h"
+#include "UnifontButtons.h"
+#include "panel/GraphEditing.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 
-/** The EQ panel: the strip being edited as an interactive graph with its controls. It
-    works in design coordinates (1220 × 520); the editor scales it with the window. */
-class OutFilterRow : public juce::Component
+/** The EQ panel: both channels' equalisers in one graph, the channel tabs, Link, the
+    L/R–M/S switch, the mix knob with its captions, and the delta and P/X buttons. It
+    works in design coordinates (1220 × 520); the editor scales it with the window.
+
+    The panel edits the eleven continuous filter parameters of the channel being edited
+    through eleven invisible sliders bound by attachments; every other control writes its
+    parameter directly. Implementation: structure and binding in OutFilterRow.cpp,
+    painting in OutFilterRowPaint.cpp, the spectra in OutFilterRowSpectrum.cpp. */
+class OutFilterRow : public juce::Component,
+                     public juce::TooltipClient,
+                     public DragTooltipProvider,
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     public juce::Timer
 {
 public:
     /** The strip parameter IDs the editor hands over: stem by stem in host order, strip
@@ -18,23 +35,57 @@ public:
     static constexpr int numParameterIds = kelm::numStrips * kelm::numStripParams;
     static const juce::StringArray& eqParameterIds();
 
+    /** The eleven continuous filter roles carried by the hidden sliders. */
+    static constexpr int numRoles = 11;
+
     OutFilterRow (const juce::String& title, juce::AudioProcessorValueTreeState& state,
                   const juce::StringArray& parameterIds);
     ~OutFilterRow() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    juce::String getTooltip() override;
+    bool isDraggingForTooltip() const override;
+    juce::String getDragTooltip() const override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
 
-    /** Shows or hides the input (pre-EQ) and output (post-EQ) spectra; a shown spectrum
-        arms its tap so the audio thread starts handing blocks over. */
+    //==============================================================================
+    void rebindAttachments();
+    void setLinked (bool on);
+    void onMsModeChanged (bool ms);
+    void copyChannelParams (int from, int to);
+    void resetChannelDefaults (int channel);
+    void resetBellTrio (int channel);
+    void syncEqModeXButtonFromParam();
+    void syncDeltaButtonsFromParam();
+    void updateDeltaTooltips();
+
+    /** Shows or hides the input (pre-EQ) and output (post-EQ) spectrum; a shown spectrum
+        arms its tap and keeps the 33 ms analysis timer running. */
     void setInputSpectrumVisible (bool shouldShow);
     void setOutputSpectrumVisible (bool shouldShow);
 
+    //==============================================================================
     /** Set by the editor: called with the spectra the user picked. */
     std::function<void (bool showInput, bool showOutput)> onSpectrumVisibilityChanged;
 
-    const juce::String title;
     juce::AudioProcessorValueTreeState& apvts;
-    const juce::StringArray ids;
+    const juce::String title;
+
+    /** A role's parameter IDs for channel A and channel B. */
+    struct IdPair
+    {
+        juce::String a, b;
+        const juce::String& forChannel (int channel) const noexcept { return channel == 0 ? a : b; }
+    };
+    /** Roles 0 … 10 (HP, HpQ, F, G, Q, LP, LpQ, BassTiltF, BassTiltG, TrebTiltF,
+        TrebTiltG), then the delta pair and the mode pair. */
+    std::array<IdPair, numRoles> roleIds;
+    IdPair deltaIds, modeIds;
+
+    std::unique_ptr<juce::Drawable> yinyang;
+    juce::Image brandingImage;
 
     /** The processor's spectrum taps, set by the editor; not owned. */
     kelm::SpectrumTap* inputTap = nullptr;
@@ -44,6 +95,117 @@ public:
     bool showInputSpectrum = false;
     bool showOutputSpectrum = false;
 
+    /** The cursor read-out over an empty part of the graph. */
+    bool hoverActive = false;
+    float hoverFreq = 0.0f;
+    float hoverDb = 0.0f;
+    juce::Point<int> hoverPos;
+
+    std::array<KelmSlider, numRoles> paramSliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numRoles>
+        paramAttachments;
+
+    DoubleClickTextButton tabA, tabB, linkButton;
+    juce::TextButton msButton;
+    KelmSlider mixSlider;
+    juce::Label mixLeftLabel, mixRightLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
+    UnifontDoubleClickTextButton deltaButtonA, deltaButtonB;
+    juce::TextButton eqModeButtonA, eqModeButtonB;
+
+    bool linked = false;
+    bool linkedBeforeMs = false;
+    int currentChannel = 0;
+    int channelBeforeLink = 0;
+    bool msActive = false;
+    std::array<float, numRoles> savedB{};
+
+    // Mouse editing
+    /** The graph is edited with the mouse (OutFilterRowMouse.cpp): a press grabs the
+        edited channel's handle under the pointer and a drag moves it through the hidden
+        sliders, a double-click resets the filter under the pointer, a popup-menu click
+        opens the copy and spectrum menu, and a move over empty graph shows the read-out. */
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // End of mouse editing
+
 private:
+    /** Writes the current value of hidden slider `role` to channel B while linked. */
+    void followLink (int role);
+
+    // Structure and binding
+    /** The parameter `id` names, or null when the tree has none. */
+    juce::RangedAudioParameter* findParameter (const juce::String& id) const;
+    /** The parameter's real value; 0 when it cannot be found. */
+    float realValueOf (const juce::String& id) const;
+    /** Writes a normalised value (no gesture); skipped when the parameter cannot be found. */
+    void writeNormalised (const juce::String& id, float normalised);
+    /** Writes a real value through the parameter's range (no gesture). */
+    void writeReal (const juce::String& id, float value);
+    /** Writes a normalised value between a gesture's begin and end. */
+    void writeAsGesture (const juce::String& id, float normalised);
+
+    /** Edits `channel`: tabs, hidden sliders and the channel's buttons follow. */
+    void selectChannel (int channel);
+    void clickDelta (int channel);
+    void resetDelta (int channel);
+    void clickEqMode (int channel);
+    void clickMsButton();
+    void configureHiddenSliders();
+    void configureButtons();
+    void configureMixControls();
+
+    /** Copied into every posted parameter update, which runs only while the panel lives.
+        Made on the message thread so that copying it from any thread is safe. */
+    juce::Component::SafePointer<OutFilterRow> self;
+
+    /** Painting (OutFilterRowPaint.cpp). */
+    void paintUnifiedFilterCell (juce::Graphics& g, juce::Rectangle<int> cell);
+    void paintYinyangHandle (juce::Graphics& g, const char* part, float x, float y);
+
+    // Painting and spectra
+    /** Draws one spectrum into the plot, at the processor's sample rate
+        (OutFilterRowSpectrum.cpp). */
+    void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<int> cell,
+                        const kelm::SpectrumTap& tap, juce::Colour base);
+    /** Runs the analysis timer exactly while either spectrum is shown. */
+    void updateSpectrumTimer();
+    /** Both channels' strip parameters, strip A's first in host order; looked up on the
+        first paint and then read once per paint. */
+    std::array<std::atomic<float>*, numParameterIds> paintValues{};
+    /** The branding image (brandingFrom) resampled to the size in device pixels it was
+        last drawn at, so that a repaint only blends it. */
+    juce::Image brandingScaled, brandingFrom;
+    /** The edited bell's band as last drawn, one image pixel per device pixel, and what
+        it was drawn for (the band's x, y, width and height, the bell's x, the band's
+        reach and the device scale); it is drawn afresh only when one of those changes. */
+    juce::Image bellBandImage;
+    std::array<float, 7> bellBandKey{};
+    // End of painting and spectra
+
+    // Mouse editing: drag state and helpers (OutFilterRowMouse.cpp)
+    /** The press that began the current drag; its zone is none while nothing is held. */
+    kelm::edit::DragStart drag;
+    /** The graph's layout at the panel's current size. */
+    kelm::graph::Layout graphLayout() const noexcept;
+    /** The edited channel's filter values, read from its parameters. */
+    kelm::edit::ChannelValues editedValues() const;
+    /** The edited channel is in X (tilt) mode. */
+    bool editedIsModeX() const;
+    /** The tooltip of the handle under the mouse, or empty. */
+    juce::String handleTooltipAtMouse() const;
+    /** Opens the copy and spectrum menu at the mouse. */
+    void showGraphMenu();
+    void applyGraphMenuResult (int result);
+    // End of mouse editing
+
+    /** Paths reused from one paint to the next, so painting does not allocate once warm. */
+    juce::Path curvePath, spectrumOutline, spectrumFill;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OutFilterRow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutFilterRow)
 };

@@ -8,7 +8,7 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     , kelmProcessor (p)
     , topPanel (p)
     , outFilterRow ("EQ", p.apvts, OutFilterRow::eqParameterIds())
-    , tooltipWindow (this, tooltipDelayMs)
+    , tooltipWindow (this, DragAwareTooltipWindow::defaultDelayMs)
 {
     // Windows without a parent inside the editor (alert windows) draw with Kelm's look too.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -19,7 +19,10 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     content.addAndMakeVisible (outFilterRow);
 
     topPanel.onTooltipsToggled = [this] (bool on)
-    { tooltipWindow.setMillisecondsBeforeTipAppears (on ? tooltipDelayMs : tooltipsOffDelayMs); };
+    {
+        tooltipWindow.setMillisecondsBeforeTipAppears (on ? DragAwareTooltipWindow::defaultDelayMs
+                                                          : DragAwareTooltipWindow::offDelayMs);
+    };
     topPanel.onPresetLoaded = [this] { outFilterRow.repaint(); };
     topPanel.onControlsRefreshed = [this] { outFilterRow.repaint(); };
     outFilterRow.inputTap = &kelmProcessor.inputTap;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DragAwareTooltipWindow.h"
 #include "KelmLookAndFeel.h"
 #include "OutFilterRow.h"
 #include "PluginProcessor.h"
@@ -19,10 +20,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Tooltip delays: the normal one, and the one that stands for "tooltips off". */
-    static constexpr int tooltipDelayMs = 700;
-    static constexpr int tooltipsOffDelayMs = std::numeric_limits<int>::max();
-
     KelmAudioProcessor& kelmProcessor;
     KelmLookAndFeel lookAndFeel;
     juce::Component content;
@@ -30,7 +27,7 @@ public:
     int baseHeight = 0;
     TopPanel topPanel;
     OutFilterRow outFilterRow;
-    juce::TooltipWindow tooltipWindow;
+    DragAwareTooltipWindow tooltipWindow;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmAudioProcessorEditor)

@@ -422,14 +422,3 @@ void TopPanel::showModifiedGuard (int targetSlot)
             }),
         true);
 }
-
-//==============================================================================
-void TopPanel::showPresetMgmtMenu()
-{
-    // The preset-management menu is added with the bank and file actions.
-}
-
-void TopPanel::showHamburgerMenu()
-{
-    // The main menu is added with the editor-wide actions.
-}

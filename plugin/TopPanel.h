@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-/** The pure rules of the top bar: where everything sits, what a slot's item reads and
-    how the Save As dialog reads its slot field. */
+/** The pure rules of the top bar: where everything sits, what a slot's item reads, how
+    the dialogs read their slot fields and which slots they offer, what the two menus
+    hold, and the file name an export proposes. */
 namespace kelm::topbar
 {
 /** The bounds of every control of the bar. */
@@ -37,6 +39,62 @@ int parseSlotField (const juce::String& text) noexcept;
 /** The slot the Save As dialog offers: the lowest unoccupied bank slot, 1 when all are
     occupied. */
 int defaultSaveAsSlot (const KelmAudioProcessor& processor);
+
+/** The slot the destination prompt offers: the current slot (1 for slot 0), or, when
+    that one is occupied, the lowest unoccupied bank slot if there is one. */
+int defaultDestinationSlot (const KelmAudioProcessor& processor);
+
+/** The file name an export proposes for a slot's preset: the slot's name with every
+    space replaced by "_", then ".kelm.xml" ("My Warm Bass" gives My_Warm_Bass.kelm.xml).
+    Path separators, control characters and the characters common file systems refuse
+    become "_" too, a long name is shortened, and a name that would leave nothing, "."
+    or ".." before the suffix gives way to the slot's default name ("Slot_12"). */
+juce::String exportFileName (int slot, const juce::String& slotName);
+
+/** The item IDs of the preset-management menu. */
+namespace presetItem
+{
+inline constexpr int save = 1;
+inline constexpr int saveAs = 2;
+inline constexpr int rename = 3;
+inline constexpr int importPreset = 4;
+inline constexpr int exportPreset = 5;
+inline constexpr int copy = 6;
+inline constexpr int paste = 7;
+inline constexpr int importBank = 8;
+inline constexpr int exportBank = 9;
+} // namespace presetItem
+
+/** The item IDs of the main menu. */
+namespace mainItem
+{
+inline constexpr int makerBlog = 1;
+inline constexpr int productPage = 2;
+inline constexpr int help = 3;
+inline constexpr int video = 4;
+inline constexpr int community = 5;
+inline constexpr int reportBug = 6;
+inline constexpr int updates = 7;
+inline constexpr int about = 8;
+inline constexpr int refreshControls = 9;
+} // namespace mainItem
+
+/** One item of a menu, in display order. */
+struct MenuRow
+{
+    int id = 0;
+    juce::String text;
+    bool enabled = true;
+    /** A separator comes before the item. */
+    bool separatorBefore = false;
+};
+
+/** The preset-management menu as it opens now: its items and their enabled states. */
+std::vector<MenuRow> presetMenuRows (const KelmAudioProcessor& processor);
+/** The main menu: links, "Refresh controls" and "About", all enabled. */
+std::vector<MenuRow> mainMenuRows();
+/** A popup menu of the rows, none ticked. */
+juce::PopupMenu buildMenu (const std::vector<MenuRow>& rows);
 } // namespace kelm::topbar
 
 /** The bar across the top of the editor: the loaded preset slot with its "* " modified
@@ -69,10 +127,50 @@ public:
     /** Gives a button its text and colours and makes it a visible child. */
     void styleButton (juce::TextButton& button, const juce::String& text);
 
-    // The menus and their handlers.
+    // The menus. Each shows itself asynchronously; the chosen item ID then goes to its
+    // handler, which ignores 0 (dismissed) and unknown IDs.
     void showPresetMgmtMenu();
     void showHamburgerMenu();
+    void handlePresetMenuItem (int itemId);
+    void handleMainMenuItem (int itemId);
+
+    // The preset-management actions. Dialogs, confirmations and file choosers are
+    // asynchronous: each returns at once and finishes in a callback, which does nothing
+    // once the panel is gone.
+    void onSaveClicked();
     void onSaveAsClicked();
+    void onRenameClicked();
+    void onCopyClicked();
+    void onPasteClicked();
+    void onImportClicked();
+    void onExportClicked();
+    void onImportBankClicked();
+    void onExportBankClicked();
+    /** Asks for a slot 1 to 127 (with the Overwrite confirmation for an occupied one) and
+        calls `onChosen` with it, only while this panel exists. */
+    void promptDestinationSlot (const juce::String& title, std::function<void (int)> onChosen);
+
+    // The main menu's actions.
+    /** Sends every parameter's current value to the host and its listeners again,
+        without recording an undo step. */
+    void refreshControls();
+    void showAboutBox();
+    void openLink (const char* address);
+
+    /** What a file chooser is asked for. */
+    struct FileChooserRequest
+    {
+        juce::String title;
+        juce::File initialFile;
+        int flags = 0;
+    };
+
+    /** When set, file choosers are not shown: this is asked instead and returns the file
+        the user picked, or juce::File() for a cancelled chooser. The answer arrives
+        asynchronously, as a chooser's does. */
+    std::function<juce::File (const FileChooserRequest&)> chooseFileInstead;
+    /** When set, links are handed to this instead of the default browser. */
+    std::function<void (const juce::URL&)> openLinkInstead;
 
     KelmAudioProcessor& processor;
 
@@ -97,6 +195,24 @@ private:
     void onPowerClicked();
     /** Stores the live preset as the Save As dialog's fields ask. */
     void saveAs (const juce::String& slotField, const juce::String& name);
+    /** Runs a dialog built with text fields modally and asynchronously; it deletes itself
+        when dismissed. 150 ms after it opens, `focusField` takes the keyboard focus if
+        the dialog still exists. `onAnswer` gets the result and the dialog, which lives
+        until it returns, and is called only while this panel exists. */
+    void runFieldDialog (juce::AlertWindow* dialog, const char* focusField,
+                         std::function<void (TopPanel&, int, juce::AlertWindow&)> onAnswer);
+    /** Asks before `slot`'s preset is replaced; calls `onConfirmed` on "Overwrite". */
+    void confirmOverwrite (int slot, std::function<void (TopPanel&)> onConfirmed);
+    /** Shows one of the warning messages. */
+    void showWarning (const char* title, const char* message);
+    /** Shows a file chooser (the only one: it replaces any in flight) or asks
+        `chooseFileInstead`. A returned file first becomes the last folder used, then
+        goes to `onChosen`; a cancelled chooser changes nothing. */
+    void launchFileChooser (const FileChooserRequest& request,
+                            std::function<void (TopPanel&, const juce::File&)> onChosen);
+    bool isSlotOccupied (int slot) const;
+    /** Slot 0, or an occupied bank slot. */
+    bool isCurrentPresetPresent() const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TopPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopPanel)

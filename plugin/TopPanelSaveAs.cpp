@@ -1,31 +1,11 @@
 #include "TopPanel.h"
+#include "TopPanelDialogs.h"
 
 #include <limits>
 
-// The Save As dialog of the top bar and the rules it reads its fields with.
-namespace
-{
-namespace texts
-{
-constexpr const char* saveAsTitle = "Save preset as...";
-constexpr const char* saveAsMessage = "Pick a slot (1-127) and a name.";
-constexpr const char* saveAsSlotField = "slot";
-constexpr const char* saveAsSlotLabel = "Slot (1-127):";
-constexpr const char* saveAsNameField = "name";
-constexpr const char* saveAsNameLabel = "Name:";
-constexpr const char* saveAsSave = "Save";
-constexpr const char* saveAsCancel = "Cancel";
-} // namespace texts
-
-namespace saveAsChoice
-{
-constexpr int save = 1;
-constexpr int cancel = 0;
-} // namespace saveAsChoice
-
-/** How long the Save As dialog waits before its name field takes the keyboard focus. */
-constexpr int nameFocusDelayMs = 150;
-} // namespace
+// The top bar's dialogs with text fields: how they run, and the Save As dialog with the
+// rules it reads its fields with.
+namespace dialogs = kelm::topbar::dialogs;
 
 namespace kelm::topbar
 {
@@ -60,39 +40,50 @@ int defaultSaveAsSlot (const KelmAudioProcessor& processor)
 } // namespace kelm::topbar
 
 //==============================================================================
-void TopPanel::onSaveAsClicked()
+void TopPanel::runFieldDialog (juce::AlertWindow* dialog, const char* focusField,
+                               std::function<void (TopPanel&, int, juce::AlertWindow&)> onAnswer)
 {
-    const int slot = kelm::topbar::defaultSaveAsSlot (processor);
-    auto* dialog = new juce::AlertWindow (texts::saveAsTitle, texts::saveAsMessage,
-                                          juce::MessageBoxIconType::QuestionIcon);
-    dialog->addTextEditor (texts::saveAsSlotField, juce::String (slot), texts::saveAsSlotLabel);
-    dialog->addTextEditor (texts::saveAsNameField, kelm::presets::defaultSlotNamePrefix + juce::String (slot),
-                           texts::saveAsNameLabel);
-    dialog->addButton (texts::saveAsSave, saveAsChoice::save, juce::KeyPress (juce::KeyPress::returnKey));
-    dialog->addButton (texts::saveAsCancel, saveAsChoice::cancel, juce::KeyPress (juce::KeyPress::escapeKey));
-
     const juce::Component::SafePointer<juce::AlertWindow> safeDialog (dialog);
-    dialog->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [panel = juce::Component::SafePointer<TopPanel> (this), safeDialog] (int result)
-            {
-                // The dialog is deleted only after this returns.
-                if (result != saveAsChoice::save || panel == nullptr || safeDialog == nullptr)
-                    return;
-                panel->saveAs (safeDialog->getTextEditorContents (texts::saveAsSlotField),
-                               safeDialog->getTextEditorContents (texts::saveAsNameField));
-            }),
-        true);
+    // A dialog can outlive the editor; its answer then changes nothing.
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [panel = juce::Component::SafePointer<TopPanel> (this), safeDialog,
+                                  onAnswer = std::move (onAnswer)] (int result)
+                                 {
+                                     // The dialog is deleted only after this returns.
+                                     if (panel != nullptr && safeDialog != nullptr)
+                                         onAnswer (*panel, result, *safeDialog);
+                                 }),
+                             true);
 
-    juce::Timer::callAfterDelay (nameFocusDelayMs,
-                                 [safeDialog]
+    juce::Timer::callAfterDelay (dialogs::fieldFocusDelayMs,
+                                 [safeDialog, focusField]
                                  {
                                      if (safeDialog == nullptr)
                                          return;
-                                     if (auto* name = safeDialog->getTextEditor (texts::saveAsNameField))
-                                         name->grabKeyboardFocus();
+                                     if (auto* field = safeDialog->getTextEditor (focusField))
+                                         field->grabKeyboardFocus();
                                  });
+}
+
+void TopPanel::onSaveAsClicked()
+{
+    const int slot = kelm::topbar::defaultSaveAsSlot (processor);
+    auto* dialog = new juce::AlertWindow (dialogs::saveAsTitle, dialogs::saveAsMessage,
+                                          juce::MessageBoxIconType::QuestionIcon);
+    dialog->addTextEditor (dialogs::slotField, juce::String (slot), dialogs::saveAsSlotLabel);
+    dialog->addTextEditor (dialogs::nameField, kelm::presets::defaultSlotNamePrefix + juce::String (slot),
+                           dialogs::nameLabel);
+    dialog->addButton (dialogs::saveAsSave, dialogs::accepted, juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton (dialogs::cancel, dialogs::dismissed, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    runFieldDialog (dialog, dialogs::nameField,
+                    [] (TopPanel& panel, int result, juce::AlertWindow& answered)
+                    {
+                        if (result == dialogs::accepted)
+                            panel.saveAs (answered.getTextEditorContents (dialogs::slotField),
+                                          answered.getTextEditorContents (dialogs::nameField));
+                    });
 }
 
 void TopPanel::saveAs (const juce::String& slotField, const juce::String& name)

@@ -21,6 +21,7 @@ packages=(
     lv2-dev liblilv-dev lilv-utils xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     clang libclang-rt-14-dev llvm
+    ardour
 )
 peer_packages=(x42-plugins lsp-plugins-lv2 calf-plugins zam-plugins eq10q)
 [ "${1:-}" = "--peers" ] && packages+=("${peer_packages[@]}")

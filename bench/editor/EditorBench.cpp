@@ -1,16 +1,20 @@
-// kelm-editor-bench: what opening Kelm's editor costs. Prints, for a window at scale
-// 1.0 and 2.0: the time to open the editor (construct with all four typefaces, lay
-// out, put on screen, first full paint), the first open in the process apart from the
-// later ones, the heap the open editor holds, and the time to paint the top panel.
+// kelm-editor-bench: what opening and showing Kelm's editor costs. Prints, for a window
+// at scale 1.0 and 2.0: the time to open the editor (construct with all four typefaces,
+// lay out, put on screen, first full paint), the first open in the process apart from
+// the later ones, the heap the open editor holds, and the time to paint the top panel.
+// Then the time of one full paint of the EQ panel with the spectra off and on, what one
+// tick of the spectrum timer costs, and how often an idle editor repaints.
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
 #include "EditorPrefs.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "panel/SpectrumView.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -22,6 +26,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int openRounds = 20;
 constexpr int paintRounds = 200;
+constexpr int tickRounds = 500;
+
+/** The audio the spectra are given: a 1 kHz tone over white noise, at 48 kHz. */
+constexpr double audioRate = 48000.0;
+constexpr int audioBlock = 512;
+constexpr double toneFreq = 1000.0;
+constexpr float toneAmplitude = 0.25f;
+constexpr float noiseAmplitude = 0.05f;
+
+/** The idle editor is watched this long, after this long to settle. */
+constexpr int idleSettleMs = 1000;
+constexpr int idleWatchMs = 3000;
 
 double millisecondsSince (Clock::time_point start)
 {
@@ -98,6 +114,194 @@ void measure (float scale)
     std::printf ("| %.1f | %d x %d | %.1f | %.1f | %.0f | %.3f |\n", (double) scale, editor->getWidth(),
                  editor->getHeight(), median (opens), firstOpen, (double) heapHeld / 1024.0, median (paints));
 }
+/** Plays one analysis block of the test audio through the processor, which hands it to
+    every tap that is on. */
+void playAnalysisBlock (KelmAudioProcessor& processor, juce::Random& noise, juce::int64& sample)
+{
+    juce::AudioBuffer<float> buffer (2, audioBlock);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < kelm::graph::spectrumFftSize / audioBlock; ++block)
+    {
+        for (int i = 0; i < audioBlock; ++i, ++sample)
+        {
+            const auto v = toneAmplitude
+                               * (float) std::sin (juce::MathConstants<double>::twoPi * toneFreq
+                                                   * (double) sample / audioRate)
+                           + noiseAmplitude * (2.0f * noise.nextFloat() - 1.0f);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        processor.processBlock (buffer, midi);
+    }
+}
+
+void setSpectra (OutFilterRow& row, bool on)
+{
+    row.setInputSpectrumVisible (on);
+    row.setOutputSpectrumVisible (on);
+}
+
+/** One full paint of the EQ panel, children included, as the window paints it. */
+double medianPanelPaint (OutFilterRow& row, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) row.getWidth() * scale),
+                       juce::roundToInt ((float) row.getHeight() * scale), true);
+    std::vector<double> paints;
+    for (int round = 0; round < paintRounds; ++round)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const auto start = Clock::now();
+        row.paintEntireComponent (g, true);
+        paints.push_back (millisecondsSince (start));
+    }
+    return median (paints);
+}
+
+void measurePanel (float scale)
+{
+    kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
+    KelmAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
+    processor.prepareToPlay (audioRate, audioBlock);
+
+    auto editor = openAndPaint (processor);
+    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+
+    setSpectra (row, false);
+    const auto off = medianPanelPaint (row, scale);
+
+    // Both spectra on and showing the test audio.
+    setSpectra (row, true);
+    juce::Random noise (1);
+    juce::int64 sample = 0;
+    for (int block = 0; block < 8; ++block)
+    {
+        playAnalysisBlock (processor, noise, sample);
+        row.timerCallback();
+    }
+    const auto on = medianPanelPaint (row, scale);
+
+    std::printf ("| %.1f | %d x %d | %.3f | %.3f |\n", (double) scale,
+                 juce::roundToInt ((float) row.getWidth() * scale),
+                 juce::roundToInt ((float) row.getHeight() * scale), off, on);
+}
+
+/** One tick of the spectrum timer with both spectra on: with a new block waiting in each
+    tap (two transforms), and with none (every bin falls). */
+void measureTicks()
+{
+    KelmAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
+    processor.prepareToPlay (audioRate, audioBlock);
+    auto editor = openAndPaint (processor);
+    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    setSpectra (row, true);
+
+    juce::Random noise (1);
+    juce::int64 sample = 0;
+    std::vector<double> analysing, falling;
+    for (int round = 0; round < tickRounds; ++round)
+    {
+        playAnalysisBlock (processor, noise, sample);
+        auto start = Clock::now();
+        row.timerCallback();
+        analysing.push_back (millisecondsSince (start) * 1000.0);
+
+        start = Clock::now();
+        row.timerCallback();
+        falling.push_back (millisecondsSince (start) * 1000.0);
+    }
+
+    std::printf ("| with a new block in each tap | %.1f |\n", median (analysing));
+    std::printf ("| without new blocks (bins fall) | %.1f |\n", median (falling));
+}
+
+/** Counts the paints of whatever part of the editor is repainted: it lies over the whole
+    editor, transparent and deaf to the mouse. */
+struct PaintCounter final : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+/** Repaints of an idle editor (no audio, the pointer away): with the spectra off, then
+    on. Runs the message loop, which can be run only once: call this last. */
+void measureIdleRepaints()
+{
+    kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, 1.0);
+    KelmAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
+    processor.prepareToPlay (audioRate, audioBlock);
+    auto editor = openAndPaint (processor);
+    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    setSpectra (row, false);
+
+    PaintCounter counter;
+    editor->addAndMakeVisible (counter);
+    counter.setBounds (editor->getLocalBounds());
+
+    int opening = 0, spectraOff = 0, spectraOn = 0;
+    juce::Timer::callAfterDelay (idleSettleMs, [&] { opening = std::exchange (counter.paints, 0); });
+    juce::Timer::callAfterDelay (idleSettleMs + idleWatchMs,
+                                 [&]
+                                 {
+                                     spectraOff = std::exchange (counter.paints, 0);
+                                     setSpectra (row, true);
+                                 });
+    juce::Timer::callAfterDelay (2 * idleSettleMs + idleWatchMs, [&] { counter.paints = 0; });
+    juce::Timer::callAfterDelay (2 * (idleSettleMs + idleWatchMs),
+                                 [&]
+                                 {
+                                     spectraOn = counter.paints;
+                                     juce::MessageManager::getInstance()->stopDispatchLoop();
+                                 });
+    juce::MessageManager::getInstance()->runDispatchLoop();
+
+    std::printf ("| paints while opening (first %d ms) | %d |\n", idleSettleMs, opening);
+    std::printf ("| repaints over %d ms, spectra off | %d |\n", idleWatchMs, spectraOff);
+    std::printf ("| repaints over %d ms, spectra on, no audio | %d |\n", idleWatchMs, spectraOn);
+}
+
+/** One mouse move over empty graph at scale 2.0 and the repaint it causes. The move goes
+    through the window's peer, as an X event would, between two spots of empty graph so
+    that the read-out moves every time; the read-out repaints the whole EQ panel, so the
+    editor is then painted clipped to the panel's area, as the window paints a repaint. */
+void measureGraphHover()
+{
+    constexpr float scale = 2.0f;
+    /** Panel points on empty graph with the default filters, ten pixels apart. */
+    const juce::Point<int> spots[] = { { 382, 208 }, { 392, 208 } };
+
+    kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
+    KelmAudioProcessor processor;
+    auto editor = openAndPaint (processor);
+    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    setSpectra (row, false);
+    auto* peer = editor->getPeer();
+    const auto panelArea = editor->getLocalArea (&row, row.getLocalBounds());
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+
+    std::vector<double> moves;
+    for (int round = 0; round < paintRounds; ++round)
+    {
+        const auto spot = editor->getLocalPoint (&row, spots[round % 2]).toFloat();
+        const auto start = Clock::now();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, spot, {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        juce::Graphics g (image);
+        g.reduceClipRegion (panelArea);
+        editor->paintEntireComponent (g, true);
+        moves.push_back (millisecondsSince (start));
+    }
+
+    std::printf ("\nGraph hover at scale %.1f: one mouse move over empty graph plus the EQ panel repaint it "
+                 "causes, median of %d: %.3f ms%s\n",
+                 (double) scale, paintRounds, median (moves),
+                 row.hoverActive ? "" : " (read-out never shown)");
+}
 } // namespace
 
 int main()
@@ -121,5 +325,25 @@ int main()
     std::printf ("|---|---|---|---|---|---|\n");
     measure (1.0f);
     measure (2.0f);
+
+    std::printf ("\nEQ panel paint = one full paint of the panel and its controls (software renderer),\n"
+                 "median of %d; spectra on = both spectra showing a tone over noise.\n\n",
+                 paintRounds);
+    std::printf ("| scale | panel, px | paint, spectra off, ms | paint, both spectra, ms |\n");
+    std::printf ("|---|---|---|---|\n");
+    measurePanel (1.0f);
+    measurePanel (2.0f);
+
+    std::printf ("\nSpectrum timer tick, both spectra on, median of %d.\n\n", tickRounds);
+    std::printf ("| tick | µs |\n");
+    std::printf ("|---|---|\n");
+    measureTicks();
+
+    measureGraphHover();
+
+    std::printf ("\nIdle editor at scale 1.0: no audio, nothing touched.\n\n");
+    std::printf ("| what | paints |\n");
+    std::printf ("|---|---|\n");
+    measureIdleRepaints();
     return 0;
 }

@@ -11,54 +11,54 @@ namespace kelm::graph
 {
 namespace
 {
-constexpr float twoPi = static_cast<float> (design::twoPi);
-constexpr float pi = 0.5f * twoPi;
-constexpr float shelfSlope = static_cast<float> (design::shelfSlope);
+constexpr CurveReal twoPi = design::twoPi;
+constexpr CurveReal pi = 0.5 * twoPi;
+constexpr CurveReal shelfSlope = design::shelfSlope;
 
-float angularFrequency (float freq) noexcept
+CurveReal angularFrequency (float freq) noexcept
 {
-    return twoPi * freq / curveDesignRate;
+    return twoPi * static_cast<CurveReal> (freq) / static_cast<CurveReal> (curveDesignRate);
 }
 
 /** The high-pass and low-pass share K = tan (π f / rate), the normaliser n and the
     denominator; kOverQ is K / Q. */
 struct PassTerms
 {
-    float k, n, a1, a2;
+    CurveReal k, n, a1, a2;
 };
 
-PassTerms passTerms (float k, float kOverQ) noexcept
+PassTerms passTerms (CurveReal k, CurveReal kOverQ) noexcept
 {
-    const float n = 1.0f + kOverQ + k * k;
-    return { k, n, 2.0f * (k * k - 1.0f) / n, (1.0f - kOverQ + k * k) / n };
+    const CurveReal n = 1.0 + kOverQ + k * k;
+    return { k, n, 2.0 * (k * k - 1.0) / n, (1.0 - kOverQ + k * k) / n };
 }
 
-float passK (float freq) noexcept
+CurveReal passK (float freq) noexcept
 {
-    return std::tan (pi * freq / curveDesignRate);
+    return std::tan (pi * static_cast<CurveReal> (freq) / static_cast<CurveReal> (curveDesignRate));
 }
 
 Section highPassFrom (const PassTerms& t) noexcept
 {
-    return { 1.0f / t.n, -2.0f / t.n, 1.0f / t.n, 1.0f, t.a1, t.a2 };
+    return { 1.0 / t.n, -2.0 / t.n, 1.0 / t.n, 1.0, t.a1, t.a2 };
 }
 
 Section lowPassFrom (const PassTerms& t) noexcept
 {
-    const float k2 = t.k * t.k;
-    return { k2 / t.n, 2.0f * k2 / t.n, k2 / t.n, 1.0f, t.a1, t.a2 };
+    const CurveReal k2 = t.k * t.k;
+    return { k2 / t.n, 2.0 * k2 / t.n, k2 / t.n, 1.0, t.a1, t.a2 };
 }
 
-Section tiltSection (float freq, float A) noexcept
+Section tiltSection (float freq, CurveReal A) noexcept
 {
-    const float w = angularFrequency (freq);
-    const float c = std::cos (w);
-    const float alpha = shelfSlope * std::sin (w);
-    const float beta = 2.0f * std::sqrt (A) * alpha;
-    const float n = (A + 1.0f) + (A - 1.0f) * c + beta;
-    return { ((A + 1.0f) - (A - 1.0f) * c + beta) / n,  2.0f * ((A - 1.0f) - (A + 1.0f) * c) / n,
-             ((A + 1.0f) - (A - 1.0f) * c - beta) / n,  1.0f,
-             -2.0f * ((A - 1.0f) + (A + 1.0f) * c) / n, ((A + 1.0f) + (A - 1.0f) * c - beta) / n };
+    const CurveReal w = angularFrequency (freq);
+    const CurveReal c = std::cos (w);
+    const CurveReal alpha = shelfSlope * std::sin (w);
+    const CurveReal beta = 2.0 * std::sqrt (A) * alpha;
+    const CurveReal n = (A + 1.0) + (A - 1.0) * c + beta;
+    return { ((A + 1.0) - (A - 1.0) * c + beta) / n, 2.0 * ((A - 1.0) - (A + 1.0) * c) / n,
+             ((A + 1.0) - (A - 1.0) * c - beta) / n, 1.0,
+             -2.0 * ((A - 1.0) + (A + 1.0) * c) / n, ((A + 1.0) + (A - 1.0) * c - beta) / n };
 }
 
 bool tiltIsIdentity (float gainDb) noexcept
@@ -69,49 +69,50 @@ bool tiltIsIdentity (float gainDb) noexcept
 
 ColumnTrig columnTrig (float freq) noexcept
 {
-    const float w = angularFrequency (freq);
-    return { std::cos (w), std::sin (w), std::cos (2.0f * w), std::sin (2.0f * w) };
+    const CurveReal w = angularFrequency (freq);
+    return { std::cos (w), std::sin (w), std::cos (2.0 * w), std::sin (2.0 * w) };
 }
 
 float sectionDb (const Section& s, const ColumnTrig& c) noexcept
 {
-    const float nRe = s.b0 + s.b1 * c.cos1 + s.b2 * c.cos2;
-    const float nIm = s.b1 * c.sin1 + s.b2 * c.sin2;
-    const float dRe = s.a0 + s.a1 * c.cos1 + s.a2 * c.cos2;
-    const float dIm = s.a1 * c.sin1 + s.a2 * c.sin2;
-    const float ratio = (nRe * nRe + nIm * nIm) / std::max (dRe * dRe + dIm * dIm, silentPowerRatio);
-    return ratio < silentPowerRatio ? silentDb : 10.0f * std::log10 (ratio);
+    const CurveReal nRe = s.b0 + s.b1 * c.cos1 + s.b2 * c.cos2;
+    const CurveReal nIm = s.b1 * c.sin1 + s.b2 * c.sin2;
+    const CurveReal dRe = s.a0 + s.a1 * c.cos1 + s.a2 * c.cos2;
+    const CurveReal dIm = s.a1 * c.sin1 + s.a2 * c.sin2;
+    const CurveReal floor = silentPowerRatio;
+    const CurveReal ratio = (nRe * nRe + nIm * nIm) / std::max (dRe * dRe + dIm * dIm, floor);
+    return ratio < floor ? silentDb : static_cast<float> (10.0 * std::log10 (ratio));
 }
 
 Section highPassSection (float freq, float q) noexcept
 {
-    const float k = passK (freq);
+    const CurveReal k = passK (freq);
     return highPassFrom (passTerms (k, k / q));
 }
 
 Section lowPassSection (float freq, float q) noexcept
 {
-    const float k = passK (freq);
+    const CurveReal k = passK (freq);
     return lowPassFrom (passTerms (k, k / q));
 }
 
 Section bellSection (float freq, float gainDb, float q) noexcept
 {
-    const float A = std::pow (10.0f, gainDb / 40.0f);
-    const float w = angularFrequency (freq);
-    const float alpha = std::sin (w) / (2.0f * q);
-    const float b1 = -2.0f * std::cos (w);
-    return { 1.0f + alpha * A, b1, 1.0f - alpha * A, 1.0f + alpha / A, b1, 1.0f - alpha / A };
+    const CurveReal A = std::pow (10.0, gainDb / 40.0);
+    const CurveReal w = angularFrequency (freq);
+    const CurveReal alpha = std::sin (w) / (2.0 * q);
+    const CurveReal b1 = -2.0 * std::cos (w);
+    return { 1.0 + alpha * A, b1, 1.0 - alpha * A, 1.0 + alpha / A, b1, 1.0 - alpha / A };
 }
 
 Section bassTiltSection (float freq, float gainDb) noexcept
 {
-    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0f, gainDb / 20.0f));
+    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0, gainDb / 20.0));
 }
 
 Section trebleTiltSection (float freq, float gainDb) noexcept
 {
-    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0f, -gainDb / 20.0f));
+    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0, -gainDb / 20.0));
 }
 
 float Chain::db (const ColumnTrig& c) const noexcept
@@ -140,9 +141,9 @@ Chain tiltChain (const TiltSettings& p) noexcept
     if (! tiltIsIdentity (p.trebleGainDb))
         chain.add (trebleTiltSection (p.trebleFreq, p.trebleGainDb));
 
-    const float kLow = passK (limits::minFreq);
+    const CurveReal kLow = passK (limits::minFreq);
     chain.add (highPassFrom (passTerms (kLow, kLow * framePassInverseQ)));
-    const float kHigh = passK (limits::maxFreq);
+    const CurveReal kHigh = passK (limits::maxFreq);
     chain.add (lowPassFrom (passTerms (kHigh, kHigh * framePassInverseQ)));
     return chain;
 }

@@ -29,16 +29,21 @@ inline constexpr float curveCeilingDb = 60.0f;
 inline constexpr float curveFloorDb = -60.0f;
 inline constexpr float curveBelowFloorHalfHeights = 4.0f;
 
+/** The drawn sections are designed and evaluated in double precision: in single
+    precision 1 − 2 cos ω + cos 2ω, the high-pass numerator, cancels to noise below about
+    100 Hz at 48 kHz, and the curve's low end turns ragged. */
+using CurveReal = double;
+
 /** One second-order section, b over a, a0 not necessarily 1. */
 struct Section
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
+    CurveReal b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
 };
 
 /** cos and sin of ω and 2ω for one frequency, shared by every section of a column. */
 struct ColumnTrig
 {
-    float cos1, sin1, cos2, sin2;
+    CurveReal cos1, sin1, cos2, sin2;
 };
 
 ColumnTrig columnTrig (float freq) noexcept;

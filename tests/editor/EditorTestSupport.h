@@ -46,6 +46,57 @@ inline void moveMouse (juce::Component& window, juce::Point<int> position)
                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
+/** The left mouse button, the modifiers of an ordinary press, drag and release. */
+inline const juce::ModifierKeys leftButton{ juce::ModifierKeys::leftButtonModifier };
+
+/** Sends one mouse event at `position` in `window` through its peer, with the buttons and
+    keys of `mods` held. As the X event handling does, it makes them the current modifiers
+    first: the framework reads the keys (shift for a fine drag) and the tooltip window the
+    held buttons from there. */
+inline void sendMouse (juce::Component& window, juce::Point<int> position, juce::ModifierKeys mods,
+                       juce::int64 time = juce::Time::currentTimeMillis())
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::ModifierKeys::currentModifiers = mods;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, time);
+}
+
+/** Presses at `position`; `mods` names the button (the left one unless given) and any
+    keys held. */
+inline void pressMouse (juce::Component& window, juce::Point<int> position,
+                        juce::ModifierKeys mods = leftButton)
+{
+    sendMouse (window, position, mods);
+}
+
+/** Moves the pointer to `position` with the button of the press still held. */
+inline void dragMouse (juce::Component& window, juce::Point<int> position,
+                       juce::ModifierKeys mods = leftButton)
+{
+    sendMouse (window, position, mods);
+}
+
+/** Lets go of every button at `position`. */
+inline void releaseMouse (juce::Component& window, juce::Point<int> position)
+{
+    sendMouse (window, position, {});
+}
+
+/** Two left clicks at `position` with one time stamp, so that they make a double-click
+    however long the test machine takes between them. */
+inline void doubleClickMouse (juce::Component& window, juce::Point<int> position)
+{
+    const auto time = juce::Time::currentTimeMillis();
+    for (int click = 0; click < 2; ++click)
+    {
+        sendMouse (window, position, leftButton, time);
+        sendMouse (window, position, {}, time);
+    }
+}
+
 /** The alert window currently on the desktop whose title is `title`, or null. */
 inline juce::AlertWindow* findAlertWindow (const juce::String& title = {})
 {

@@ -14,16 +14,15 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** How closely the single-precision curve follows the audio path's double-precision
-    sections: within `tolerance` from `lowEnd` up; below it cos ω lies so close to 1 that
-    its float rounding alone moves a section by up to about a tenth of a decibel. */
-constexpr double tolerance = 0.05;
-constexpr double lowEndTolerance = 0.2;
-constexpr float lowEnd = 100.0f;
+/** How closely the drawn curve follows the audio path's sections, over the whole axis:
+    the curve is evaluated in double precision, so even at 20 Hz, where cos ω lies within
+    1e-5 of 1, nothing cancels away (a single-precision curve was off by a tenth of a
+    decibel there and ragged on screen). */
+constexpr double tolerance = 0.001;
 
-double toleranceAt (float f)
+double toleranceAt (float)
 {
-    return f < lowEnd ? lowEndTolerance : tolerance;
+    return tolerance;
 }
 
 /** The audio path's section at f, in double precision. */
@@ -209,8 +208,8 @@ TEST (CurveChains, FlatParametricSetupIsThreeDecibelsDownAtTheCorners)
 {
     const auto level = [] (float f)
     { return totalDb (f, 20.0f, 20000.0f, 1000.0f, 0.0f, 1.0f, 0.707f, 0.707f); };
-    EXPECT_NEAR (level (20.0f), -3.01, lowEndTolerance);
-    EXPECT_NEAR (level (20000.0f), -3.01, tolerance);
+    EXPECT_NEAR (level (20.0f), -3.01, 0.01);
+    EXPECT_NEAR (level (20000.0f), -3.01, 0.01);
     EXPECT_NEAR (level (1000.0f), 0.0, tolerance);
 }
 

@@ -1,19 +1,28 @@
 // kelm-snapshot: opens Kelm's editor in a real window and writes a picture of it as PNG.
 //
 //   kelm-snapshot --out editor.png [--scale 1.0] [--set <parameter id>=<value>]...
-//                 [--pref <key>=<value>]...
+//                 [--pref <key>=<value>]... [--unlink] [--channel A|B]
+//                 [--no-spectra] [--signal tones] [--hover <x>,<y>]
 //
-// --scale is the window scale (0.75 … 2.0), --set gives a parameter its plain value
-// before the editor opens, --pref stores a user preference first. The preferences
-// live in a temporary home folder, never the user's own. Exits non-zero when the
-// picture could not be made or written.
+// --scale is the window scale (0.75 … 2.0). --set gives a parameter its plain value
+// before the editor opens and again once it is open, after --unlink and --channel, so
+// that linking cannot overwrite it. --pref stores a user preference first. --unlink
+// switches the EQ panel's link off once the editor is open; --channel picks the channel
+// being edited. --no-spectra hides both spectra. --signal plays a test signal through
+// the plug-in at 48 kHz (a low, a middle and a high tone over a little noise) and lets
+// the spectra take it in, so the picture shows them. --hover shows the read-out for the
+// pointer at (x, y) in the EQ panel. The preferences live in a temporary home folder,
+// never the user's own. Exits non-zero when the picture could not be made or written.
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
 #include "EditorPrefs.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "panel/GraphGeometry.h"
+#include "panel/SpectrumView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -25,7 +34,80 @@ struct Options
     float scale = 1.0f;
     juce::StringPairArray parameters;
     juce::StringPairArray prefs;
+    bool unlink = false;
+    int channel = 0;
+    bool hideSpectra = false;
+    bool signal = false;
+    bool hover = false;
+    juce::Point<int> hoverPos;
 };
+
+/** The test signal: three tones over a little white noise, the same on both channels,
+    played at this rate in blocks of this size. */
+constexpr double signalRate = 48000.0;
+constexpr int signalBlock = 512;
+/** Enough blocks for the spectra to settle on the signal. */
+constexpr int signalAnalyses = 8;
+struct Tone
+{
+    double freq, amplitude;
+};
+constexpr Tone signalTones[] = { { 110.0, 0.5 }, { 1000.0, 0.25 }, { 6000.0, 0.1 } };
+constexpr float signalNoise = 0.02f;
+
+/** Plays the test signal through the processor with the editor open, and ticks the EQ
+    panel's spectrum timer once per analysis block, as its timer would. */
+void playSignal (KelmAudioProcessor& processor, OutFilterRow& row)
+{
+    juce::AudioBuffer<float> buffer (2, signalBlock);
+    juce::MidiBuffer midi;
+    juce::Random noise (1);
+    int64_t n = 0;
+    const int blocksPerAnalysis = kelm::graph::spectrumFftSize / signalBlock;
+
+    for (int block = 0; block < signalAnalyses * blocksPerAnalysis; ++block)
+    {
+        for (int i = 0; i < signalBlock; ++i, ++n)
+        {
+            double v = 0.0;
+            for (const auto& tone : signalTones)
+                v += tone.amplitude
+                     * std::sin (juce::MathConstants<double>::twoPi * tone.freq * (double) n / signalRate);
+            const auto sample = (float) v + signalNoise * (2.0f * noise.nextFloat() - 1.0f);
+            buffer.setSample (0, i, sample);
+            buffer.setSample (1, i, sample);
+        }
+        processor.processBlock (buffer, midi);
+        if ((block + 1) % blocksPerAnalysis == 0)
+            row.timerCallback();
+    }
+}
+
+/** Gives each --set parameter its plain value; false, with a message, for an unknown ID. */
+bool applyParameters (KelmAudioProcessor& processor, const Options& options)
+{
+    for (const auto& id : options.parameters.getAllKeys())
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        if (parameter == nullptr)
+        {
+            std::fprintf (stderr, "kelm-snapshot: no parameter \"%s\"\n", id.toRawUTF8());
+            return false;
+        }
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.parameters[id].getFloatValue()));
+    }
+    return true;
+}
+
+/** Shows the read-out as the pointer at `pos` over an empty part of the graph would. */
+void showReadout (OutFilterRow& row, juce::Point<int> pos)
+{
+    const auto layout = kelm::graph::layoutForPanel (row.getWidth(), row.getHeight());
+    row.hoverActive = true;
+    row.hoverPos = pos;
+    row.hoverFreq = kelm::graph::xToFrequency (layout, (float) pos.x);
+    row.hoverDb = ((float) pos.y - layout.centreY()) / layout.halfHeight() * -kelm::graph::levelRangeDb;
+}
 
 bool splitPair (const juce::String& text, juce::StringPairArray& into)
 {
@@ -56,6 +138,24 @@ bool parseArguments (const juce::StringArray& args, Options& options)
             if (! splitPair (args[++i], options.prefs))
                 return false;
         }
+        else if (arg == "--unlink")
+            options.unlink = true;
+        else if (arg == "--no-spectra")
+            options.hideSpectra = true;
+        else if (arg == "--channel" && hasValue && (args[i + 1] == "A" || args[i + 1] == "B"))
+            options.channel = args[++i] == "B" ? 1 : 0;
+        else if (arg == "--signal" && hasValue && args[i + 1] == "tones")
+        {
+            options.signal = true;
+            ++i;
+        }
+        else if (arg == "--hover" && hasValue && args[i + 1].containsChar (','))
+        {
+            const auto& pos = args[++i];
+            options.hover = true;
+            options.hoverPos = { pos.upToFirstOccurrenceOf (",", false, false).getIntValue(),
+                                 pos.fromFirstOccurrenceOf (",", false, false).getIntValue() };
+        }
         else
             return false;
     }
@@ -71,20 +171,40 @@ int run (const Options& options)
     prefs.saveIfNeeded();
 
     KelmAudioProcessor processor;
-    for (const auto& id : options.parameters.getAllKeys())
+    if (options.signal)
     {
-        auto* parameter = processor.apvts.getParameter (id);
-        if (parameter == nullptr)
-        {
-            std::fprintf (stderr, "kelm-snapshot: no parameter \"%s\"\n", id.toRawUTF8());
-            return 2;
-        }
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (options.parameters[id].getFloatValue()));
+        // As a host does: the rate and block size first, then the preparation.
+        processor.setRateAndBufferSizeDetails (signalRate, signalBlock);
+        processor.prepareToPlay (signalRate, signalBlock);
     }
+    if (! applyParameters (processor, options))
+        return 2;
 
     kelm::test::EditorPtr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     editor->addToDesktop (0);
     editor->setVisible (true);
+
+    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    if (options.unlink)
+        row.setLinked (false);
+    if (options.channel == 1 && row.tabB.onClick != nullptr)
+        row.tabB.onClick();
+    // Linking copies channel A's mode and delta to B, and unlinking does not give them
+    // back: the values are given once more, so that every one holds in the picture.
+    applyParameters (processor, options);
+    // The buttons follow their parameters through the message queue, which the picture
+    // does not wait for: they are brought up to date here.
+    row.syncDeltaButtonsFromParam();
+    row.syncEqModeXButtonFromParam();
+    if (options.hideSpectra)
+    {
+        row.setInputSpectrumVisible (false);
+        row.setOutputSpectrumVisible (false);
+    }
+    if (options.signal)
+        playSignal (processor, row);
+    if (options.hover)
+        showReadout (row, options.hoverPos);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     editor.reset();
@@ -117,8 +237,10 @@ int main (int argc, char** argv)
     Options options;
     if (! parseArguments (args, options))
     {
-        std::fprintf (stderr, "usage: kelm-snapshot --out FILE.png [--scale S] [--set ID=VALUE]... "
-                              "[--pref KEY=VALUE]...\n");
+        std::fprintf (stderr,
+                      "usage: kelm-snapshot --out FILE.png [--scale S] [--set ID=VALUE]... "
+                      "[--pref KEY=VALUE]... [--unlink] [--channel A|B] [--no-spectra] [--signal tones] "
+                      "[--hover X,Y]\n");
         return 64;
     }
 

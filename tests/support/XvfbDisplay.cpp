@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,8 @@ pid_t startServer (int displayNumber, std::string& number)
     const auto pid = fork();
     if (pid == 0)
     {
+        // The server goes with the test program, even when that is killed or crashes.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
         close (pipeFds[0]);
         const auto displayText = ":" + std::to_string (displayNumber);
         const auto fdText = std::to_string (pipeFds[1]);

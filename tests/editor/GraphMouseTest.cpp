@@ -1,0 +1,447 @@
+#include "EditorTestSupport.h"
+
+#include "EditorPrefs.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "panel/GraphEditing.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The EQ graph edited with real mouse events: a whole editor in a window on the X server,
+// driven through the window's peer as its X events would drive it.
+
+namespace
+{
+using kelm::test::pumpUntil;
+
+/** Counts what reaches the host through every parameter of a processor. */
+struct HostProbe final : juce::AudioProcessorParameter::Listener
+{
+    explicit HostProbe (juce::AudioProcessor& p)
+        : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~HostProbe() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool) override { ++gestures; }
+
+    juce::AudioProcessor& processor;
+    std::atomic<int> changes{ 0 }, gestures{ 0 };
+};
+
+/** Counts its paints; lies over part of the editor, transparent and deaf to the mouse. */
+struct PaintCounter final : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+/** The popup menu's window on the desktop, or null. */
+juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window->getName() == "menu")
+            return window;
+    return nullptr;
+}
+
+/** Panel points that lie in no control: over the right-hand column and the tab strip. */
+const juce::Point<int> rightColumnGap{ 1030, 5 };
+const juce::Point<int> tabStripGap{ 20, 5 };
+
+/** At the design size the plot is 942 pixels wide for three decades, and the level axis
+    runs 15 dB per 260 pixels. */
+constexpr int pixelsPerDecade = 314;
+constexpr int pixelsPer3Db = 52;
+
+class GraphMouse : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, 1.0);
+        editor.reset (dynamic_cast<KelmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        // The spectra would repaint the graph on their own.
+        row().setInputSpectrumVisible (false);
+        row().setOutputSpectrumVisible (false);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (editor != nullptr && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+            kelm::test::releaseMouse (*editor, {});
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_TRUE (pumpUntil ([] { return findMenuWindow() == nullptr; }));
+        editor.reset();
+        settle();
+    }
+
+    /** Runs every message posted so far and what those post in turn, a few rounds deep. */
+    static void settle()
+    {
+        for (int round = 0; round < 4; ++round)
+        {
+            auto done = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([done] { done->store (true); });
+            ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
+        }
+    }
+
+    OutFilterRow& row() { return editor->outFilterRow; }
+
+    /** A panel point in the editor window. */
+    juce::Point<int> at (juce::Point<int> panelPoint) { return editor->getLocalPoint (&row(), panelPoint); }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void set (const juce::String& id, float realValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    }
+
+    /** Channel A's handles at the design size, where the panel draws them. */
+    kelm::edit::Handles handles()
+    {
+        const auto a = [this] (const char* id) { return value (id); };
+        kelm::edit::ChannelValues v;
+        v.hpFreq = a ("outHpA");
+        v.lpFreq = a ("outLpA");
+        v.bellFreq = a ("outMidFA");
+        v.bellGainDb = a ("outMidGA");
+        v.bellQ = a ("outMidQA");
+        v.hpQ = a ("outHpQA");
+        v.lpQ = a ("outLpQA");
+        v.bassFreq = a ("outBassTiltFA");
+        v.bassGainDb = a ("outBassTiltGA");
+        v.trebleFreq = a ("outTrebTiltFA");
+        v.trebleGainDb = a ("outTrebTiltGA");
+        return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row().getWidth(), row().getHeight()),
+                                            v);
+    }
+
+    /** Puts the X server's pointer at a panel point, where the panel's tooltip looks for
+        the mouse. */
+    void warpPointer (juce::Point<int> panelPoint)
+    {
+        juce::Desktop::setMousePosition (editor->localPointToGlobal (at (panelPoint)));
+    }
+
+    /** Moves the mouse to a panel point, the X server's pointer too. */
+    void move (juce::Point<int> panelPoint)
+    {
+        warpPointer (panelPoint);
+        kelm::test::moveMouse (*editor, at (panelPoint));
+    }
+
+    /** Gives the window the keyboard focus, as a window manager would on a click: the
+        framework shows hover tooltips only in the foreground. */
+    void bringToFront()
+    {
+        editor->getPeer()->grabFocus();
+        ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+    }
+
+    KelmAudioProcessor processor;
+    kelm::test::EditorPtr<KelmAudioProcessorEditor> editor;
+};
+
+//==============================================================================
+TEST_F (GraphMouse, DraggingTheBellWritesPlainChangesAndNoUndoStep)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidGA", 0.0f);
+    settle();
+    processor.captureCleanSnapshot();
+    ASSERT_TRUE (pumpUntil ([this] { return ! editor->topPanel.presetBox.getText().startsWith ("* "); }));
+    bringToFront();
+    const auto undoSteps = processor.undoStack.size();
+    HostProbe host (processor);
+
+    const auto bell = handles().bell;
+    move (bell);
+    kelm::test::pressMouse (*editor, at (bell));
+    EXPECT_TRUE (row().isDraggingForTooltip());
+
+    // A decade to the right and 3 dB up.
+    const auto target = bell + juce::Point<int> (pixelsPerDecade, -pixelsPer3Db);
+    warpPointer (target);
+    kelm::test::dragMouse (*editor, at (target));
+    const auto dragTip = editor->tooltipWindow.getTipFor (row());
+    EXPECT_TRUE (dragTip.startsWith ("Freq: ")) << dragTip;
+    EXPECT_TRUE (dragTip.contains ("Gain: +3.0 dB")) << "the drag tip follows the values: " << dragTip;
+
+    kelm::test::releaseMouse (*editor, at (target));
+    EXPECT_FALSE (row().isDraggingForTooltip());
+    EXPECT_TRUE (editor->tooltipWindow.getTipFor (row()).startsWith ("Freq: ")) << "the hover tip is back";
+
+    EXPECT_NEAR (value ("outMidFA"), 10000.0f, 100.0f);
+    EXPECT_NEAR (value ("outMidGA"), 3.0f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (value ("outMidFB"), value ("outMidFA")) << "the link follows the drag";
+    EXPECT_FLOAT_EQ (value ("outMidGB"), value ("outMidGA"));
+
+    EXPECT_GT (host.changes.load(), 0);
+    EXPECT_EQ (host.gestures.load(), 0) << "a graph drag opens no gesture";
+    settle();
+    EXPECT_EQ (processor.undoStack.size(), undoSteps) << "so it records no undo step";
+    EXPECT_TRUE (pumpUntil ([this] { return editor->topPanel.presetBox.getText().startsWith ("* "); }))
+        << editor->topPanel.presetBox.getText();
+}
+
+struct FineDragRow
+{
+    bool shift;
+    float freqFactor, qFactor;
+};
+
+class FineDrag : public GraphMouse, public testing::WithParamInterface<FineDragRow>
+{
+};
+
+TEST_P (FineDrag, ShiftScalesTheMovementByATenth)
+{
+    const auto& r = GetParam();
+    set ("outHpA", 100.0f);
+    set ("outHpQA", 1.0f);
+    settle();
+
+    // A decade to the right and one Q doubling (70 pixels) up.
+    const auto hp = handles().highPass;
+    const auto target = hp + juce::Point<int> (pixelsPerDecade, -70);
+    const auto held = r.shift ? kelm::test::leftButton.withFlags (juce::ModifierKeys::shiftModifier)
+                              : kelm::test::leftButton;
+    move (hp);
+    kelm::test::pressMouse (*editor, at (hp), held);
+    kelm::test::dragMouse (*editor, at (target), held);
+    kelm::test::releaseMouse (*editor, at (target));
+
+    // The frequency lands on a whole pixel, a 0.74 % step of the axis.
+    EXPECT_NEAR (value ("outHpA") / 100.0f, r.freqFactor, 0.0074f * r.freqFactor);
+    EXPECT_NEAR (value ("outHpQA"), r.qFactor, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Shift, FineDrag,
+                          testing::Values (FineDragRow{ false, 10.0f, 2.0f },
+                                           FineDragRow{ true, std::pow (10.0f, 0.1f), std::exp2 (0.1f) }));
+
+//==============================================================================
+struct ResetRow
+{
+    const char* name;
+    bool modeX;
+    std::function<juce::Point<int> (const kelm::edit::Handles&)> where;
+    std::vector<const char*> reset, kept;
+};
+
+class DoubleClick : public GraphMouse, public testing::WithParamInterface<ResetRow>
+{
+};
+
+TEST_P (DoubleClick, ResetsTheFilterUnderThePointerOnly)
+{
+    const auto& r = GetParam();
+    // None of them a default.
+    const std::map<std::string, float> values{
+        { "outHpA", 100.0f },         { "outHpQA", 1.0f },         { "outLpA", 8000.0f },
+        { "outLpQA", 1.5f },          { "outMidFA", 1000.0f },     { "outMidGA", 4.0f },
+        { "outMidQA", 2.0f },         { "outBassTiltFA", 200.0f }, { "outBassTiltGA", 3.0f },
+        { "outTrebTiltFA", 5000.0f }, { "outTrebTiltGA", -3.0f },
+    };
+    for (const auto& [id, v] : values)
+        set (id, v);
+    set ("outEqModeXA", r.modeX ? 1.0f : 0.0f);
+    settle();
+
+    kelm::test::doubleClickMouse (*editor, at (r.where (handles())));
+
+    for (const auto* id : r.reset)
+        EXPECT_FLOAT_EQ (parameter (id).getValue(), parameter (id).getDefaultValue()) << id;
+    for (const auto* id : r.kept)
+        EXPECT_NEAR (value (id), values.at (id), 1.0e-3f * std::abs (values.at (id))) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Spots, DoubleClick,
+    testing::Values (ResetRow{ "EmptyGraph",
+                               false,
+                               [] (const kelm::edit::Handles&) { return juce::Point<int> (400, 60); },
+                               { "outMidFA", "outMidGA", "outMidQA" },
+                               { "outHpA", "outLpA", "outLpQA" } },
+                     ResetRow{ "LowPass",
+                               false,
+                               [] (const kelm::edit::Handles& h) { return h.lowPass; },
+                               { "outLpA", "outLpQA" },
+                               { "outHpA", "outMidFA", "outMidGA" } },
+                     ResetRow{ "TrebleTilt",
+                               true,
+                               [] (const kelm::edit::Handles& h) { return h.trebleTilt; },
+                               { "outTrebTiltFA", "outTrebTiltGA" },
+                               { "outBassTiltFA", "outMidFA", "outLpA" } }),
+    [] (const testing::TestParamInfo<ResetRow>& spot) { return std::string (spot.param.name); });
+
+//==============================================================================
+TEST_F (GraphMouse, RightClickOpensTheMenuOverTheGraphOnlyAndGrabsNothing)
+{
+    set ("outHpA", 100.0f);
+    settle();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    // On a handle: the menu, and the handle stays where it is.
+    const auto hp = handles().highPass;
+    move (hp);
+    kelm::test::pressMouse (*editor, at (hp), right);
+    EXPECT_NE (findMenuWindow(), nullptr);
+    EXPECT_FALSE (row().isDraggingForTooltip());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    kelm::test::releaseMouse (*editor, at (hp));
+    EXPECT_FLOAT_EQ (value ("outHpA"), 100.0f);
+    ASSERT_TRUE (pumpUntil ([] { return findMenuWindow() == nullptr; }));
+
+    // Outside the graph: none. The menu would be on the desktop as soon as the press is.
+    for (const auto spot : { rightColumnGap, tabStripGap })
+    {
+        move (spot);
+        kelm::test::pressMouse (*editor, at (spot), right);
+        EXPECT_EQ (findMenuWindow(), nullptr) << spot.toString();
+        kelm::test::releaseMouse (*editor, at (spot));
+    }
+}
+
+TEST_F (GraphMouse, MenuChoicesPickTheSpectraAndCopyTheChannels)
+{
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    /** Opens the menu at a spot of empty graph and picks the item `fromBottom` places up
+        from the end with the up key, which lands on the last item first whether or not the
+        pointer highlighted one. Each choice uses its own spot, so that two never make a
+        double-click. */
+    const auto choose = [&] (juce::Point<int> spot, int fromBottom)
+    {
+        ASSERT_TRUE (pumpUntil ([] { return findMenuWindow() == nullptr; }));
+        move (spot);
+        kelm::test::pressMouse (*editor, at (spot), right);
+        auto* menu = findMenuWindow();
+        ASSERT_NE (menu, nullptr);
+        for (int i = 0; i < fromBottom; ++i)
+            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
+        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        kelm::test::releaseMouse (*editor, at (spot));
+    };
+
+    // "display both", above "display off".
+    choose ({ 400, 60 }, 2);
+    EXPECT_TRUE (pumpUntil ([this] { return row().showInputSpectrum && row().showOutputSpectrum; }));
+
+    // "Copy Ch L ==> Ch R", the first of six, with the channels apart.
+    row().linkButton.triggerClick();
+    settle();
+    ASSERT_FALSE (row().linked);
+    set ("outMidGA", 5.0f);
+    set ("outMidGB", -5.0f);
+    choose ({ 450, 60 }, 6);
+    EXPECT_TRUE (pumpUntil ([this] { return std::abs (value ("outMidGB") - 5.0f) < 1.0e-3f; }));
+    EXPECT_FLOAT_EQ (value ("outMidGA"), 5.0f);
+}
+
+//==============================================================================
+TEST_F (GraphMouse, HandlesShowTheirValuesInTheTooltip)
+{
+    set ("outHpA", 120.0f);
+    set ("outHpQA", 0.707f);
+    set ("outMidFA", 1000.0f);
+    settle();
+    bringToFront();
+
+    move (handles().highPass);
+    EXPECT_EQ (editor->tooltipWindow.getTipFor (row()),
+               juce::String::fromUTF8 ("HP: 120 Hz    Q: 0.71    (drag ↔ freq, ↕ Q)"));
+
+    const juce::Point<int> emptyGraph{ 400, 60 };
+    move (emptyGraph);
+    EXPECT_EQ (editor->tooltipWindow.getTipFor (row()), juce::String()) << "the read-out instead";
+
+    // A press on empty graph grabs nothing, so no tip while the button is held.
+    kelm::test::pressMouse (*editor, at (emptyGraph));
+    EXPECT_FALSE (row().isDraggingForTooltip());
+    EXPECT_EQ (editor->tooltipWindow.getTipFor (row()), juce::String());
+    kelm::test::releaseMouse (*editor, at (emptyGraph));
+}
+
+TEST_F (GraphMouse, TheReadOutRepaintsOnlyWhileItMoves)
+{
+    set ("outHpA", 40.0f);
+    set ("outHpQA", 0.707f);
+    set ("outMidFA", 5000.0f);
+    set ("outMidGA", 0.0f);
+    settle();
+
+    PaintCounter graphCover, sentinel;
+    editor->addAndMakeVisible (graphCover);
+    editor->addAndMakeVisible (sentinel);
+    graphCover.setBounds (editor->getLocalArea (
+        &row(), kelm::graph::layoutForPanel (row().getWidth(), row().getHeight()).cell()));
+    sentinel.setBounds (0, 0, 8, 8);
+
+    // The paints of the graph a move to `editorPoint` causes: every repaint asked for
+    // before the sentinel's is painted no later than the sentinel.
+    const auto graphPaintsAfter = [&] (juce::Point<int> editorPoint)
+    {
+        settle();
+        graphCover.paints = 0;
+        kelm::test::moveMouse (*editor, editorPoint);
+        const auto before = sentinel.paints;
+        sentinel.repaint();
+        EXPECT_TRUE (pumpUntil ([&] { return sentinel.paints > before; }));
+        return graphCover.paints;
+    };
+
+    // 200 Hz and +3 dB: a decade and 3 dB from the plot's left end and the 0 dB line.
+    const juce::Point<int> emptyGraph{ 68 + pixelsPerDecade, 260 - pixelsPer3Db };
+    EXPECT_GT (graphPaintsAfter (at (emptyGraph)), 0);
+    EXPECT_TRUE (row().hoverActive);
+    EXPECT_EQ (row().hoverPos, emptyGraph);
+    EXPECT_NEAR (row().hoverFreq, 200.0f, 0.01f);
+    EXPECT_NEAR (row().hoverDb, 3.0f, 1.0e-4f);
+
+    EXPECT_GT (graphPaintsAfter (at (emptyGraph + juce::Point<int> (10, 0))), 0) << "the read-out moved";
+
+    const auto hp = handles().highPass;
+    EXPECT_GT (graphPaintsAfter (at (hp)), 0) << "the read-out went off";
+    EXPECT_FALSE (row().hoverActive);
+    EXPECT_EQ (graphPaintsAfter (at (hp + juce::Point<int> (3, 0))), 0) << "over a handle, nothing moves";
+    EXPECT_EQ (graphPaintsAfter (at (rightColumnGap)), 0) << "outside the graph, nothing moves";
+
+    EXPECT_GT (graphPaintsAfter (at (emptyGraph)), 0);
+    EXPECT_GT (graphPaintsAfter ({ -20, -20 }), 0) << "leaving the window switches it off";
+    EXPECT_FALSE (row().hoverActive);
+}
+} // namespace

@@ -1,0 +1,619 @@
+#include "OutFilterRow.h"
+#include "EditorTestSupport.h"
+#include "PluginProcessor.h"
+#include "panel/PanelControls.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using kelm::test::pumpUntil;
+
+const juce::String deltaGlyph = juce::String::fromUTF8 ("Δ");
+const juce::String zeroGlyph = juce::String::fromUTF8 ("Ø");
+
+/** Runs every message posted so far and what those post in turn, a few rounds deep. */
+void settle()
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([done] { done->store (true); });
+        ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
+    }
+}
+
+/** A click as the user makes it, delivered through the message loop. */
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    settle();
+}
+
+/** One filter role's stem with distinct values for channel A and channel B, none of
+    them a default. */
+struct RoleValues
+{
+    const char* stem;
+    float a, b;
+};
+
+const std::vector<RoleValues> filterValues{
+    { "outHp", 40.0f, 90.0f },       { "outHpQ", 1.2f, 2.5f },
+    { "outMidF", 1000.0f, 3000.0f }, { "outMidG", 3.0f, -4.0f },
+    { "outMidQ", 1.5f, 4.0f },       { "outLp", 12000.0f, 9000.0f },
+    { "outLpQ", 0.9f, 1.6f },        { "outBassTiltF", 150.0f, 320.0f },
+    { "outBassTiltG", 2.0f, -2.5f }, { "outTrebTiltF", 5000.0f, 7000.0f },
+    { "outTrebTiltG", -3.0f, 1.0f },
+};
+
+juce::String idOf (const char* stem, int channel)
+{
+    return juce::String (stem) + (channel == 0 ? "A" : "B");
+}
+
+/** Counts the gestures that reach the host through one parameter. */
+struct GestureProbe final : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureProbe (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+    ~GestureProbe() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? starts : ends); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::atomic<int> starts{ 0 }, ends{ 0 };
+};
+
+//==============================================================================
+TEST (OutFilterRowRules, LayoutFollowsThePanelSize)
+{
+    struct Row
+    {
+        int width, height;
+        juce::Rectangle<int> tabA, tabB, deltaA, modeA, deltaB, modeB, link, mix, mixLeft, mixRight, ms,
+            graph;
+    };
+    // The design size, then an odd size where 3H/4 and 3(H/4) part ways.
+    const Row rows[] = {
+        { 1220,
+          520,
+          { 7, 116, 44, 28 },
+          { 7, 376, 44, 28 },
+          { 1073, 16, 44, 44 },
+          { 1073, 66, 44, 44 },
+          { 1073, 410, 44, 44 },
+          { 1073, 460, 44, 44 },
+          { 1048, 179, 94, 28 },
+          { 1048, 213, 94, 94 },
+          { 1048, 307, 47, 13 },
+          { 1095, 307, 47, 13 },
+          { 1048, 326, 94, 28 },
+          { 58, 0, 962, 520 } },
+        { 900,
+          522,
+          { 7, 116, 44, 28 },
+          { 7, 377, 44, 28 },
+          { 753, 16, 44, 44 },
+          { 753, 66, 44, 44 },
+          { 753, 412, 44, 44 },
+          { 753, 462, 44, 44 },
+          { 728, 180, 94, 28 },
+          { 728, 214, 94, 94 },
+          { 728, 308, 47, 13 },
+          { 775, 308, 47, 13 },
+          { 728, 327, 94, 28 },
+          { 58, 0, 642, 522 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto layout = kelm::panel::layoutControls (row.width, row.height);
+        SCOPED_TRACE (row.width);
+        EXPECT_EQ (layout.tabA, row.tabA);
+        EXPECT_EQ (layout.tabB, row.tabB);
+        EXPECT_EQ (layout.deltaA, row.deltaA);
+        EXPECT_EQ (layout.modeA, row.modeA);
+        EXPECT_EQ (layout.deltaB, row.deltaB);
+        EXPECT_EQ (layout.modeB, row.modeB);
+        EXPECT_EQ (layout.link, row.link);
+        EXPECT_EQ (layout.mix, row.mix);
+        EXPECT_EQ (layout.mixLeft, row.mixLeft);
+        EXPECT_EQ (layout.mixRight, row.mixRight);
+        EXPECT_EQ (layout.ms, row.ms);
+        EXPECT_EQ (layout.graph, row.graph);
+    }
+}
+
+TEST (OutFilterRowRules, DeltaClicksCycleAndFacesFollowTheValue)
+{
+    struct Next
+    {
+        int current;
+        bool midSide;
+        int next;
+    };
+    for (const auto& row : { Next{ 0, false, 1 }, Next{ 1, false, 2 }, Next{ 2, false, 0 },
+                             Next{ 0, true, 1 }, Next{ 1, true, 0 }, Next{ 2, true, 0 } })
+        EXPECT_EQ (kelm::panel::nextDeltaValue (row.current, row.midSide), row.next)
+            << row.current << (row.midSide ? " M/S" : " L/R");
+
+    struct Face
+    {
+        int value;
+        const juce::String& text;
+        bool lit;
+    };
+    for (const auto& row :
+         { Face{ -1, deltaGlyph, false }, Face{ 0, deltaGlyph, false }, Face{ 1, deltaGlyph, true },
+           Face{ 2, zeroGlyph, true }, Face{ 5, zeroGlyph, true } })
+    {
+        const auto face = kelm::panel::deltaFace (row.value);
+        EXPECT_EQ (juce::String::fromUTF8 (face.text), row.text) << row.value;
+        EXPECT_EQ (face.lit, row.lit) << row.value;
+    }
+}
+
+TEST (OutFilterRowRules, DeltaTooltipsNameTheChannelUnlessLinked)
+{
+    struct Row
+    {
+        int channel;
+        bool linked, midSide;
+        const char* text;
+    };
+    for (const auto& row :
+         { Row{ 0, true, false,
+                "click to cycle — delta monitor / polarity flip (both channels). Double-click to reset." },
+           Row{ 0, false, false,
+                "Ch L: click to cycle — delta monitor / polarity flip. Double-click to reset." },
+           Row{ 1, false, false,
+                "Ch R: click to cycle — delta monitor / polarity flip. Double-click to reset." },
+           Row{ 1, false, true, "Ch S: click to cycle — delta monitor. Double-click to reset." } })
+        EXPECT_EQ (kelm::panel::deltaTooltip (row.channel, row.linked, row.midSide),
+                   juce::String::fromUTF8 (row.text));
+}
+
+//==============================================================================
+/** A processor and its EQ panel in a real window at the design size. */
+class OutFilterRowPanel : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        row.reset();
+        settle();
+    }
+
+    void open()
+    {
+        row = std::make_unique<OutFilterRow> ("EQ", processor.apvts, OutFilterRow::eqParameterIds());
+        row->setBounds (0, 0, 1220, 520);
+        row->addToDesktop (0);
+        row->setVisible (true);
+        settle();
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void set (const juce::String& id, float realValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+    }
+
+    /** Gives both channels their distinct filter values, delta and mode. */
+    void writeChannels (int deltaA = 1, int deltaB = 0, bool tiltA = true, bool tiltB = false)
+    {
+        for (const auto& role : filterValues)
+        {
+            set (idOf (role.stem, 0), role.a);
+            set (idOf (role.stem, 1), role.b);
+        }
+        set ("outDeltaA", (float) deltaA);
+        set ("outDeltaB", (float) deltaB);
+        set ("outEqModeXA", tiltA ? 1.0f : 0.0f);
+        set ("outEqModeXB", tiltB ? 1.0f : 0.0f);
+    }
+
+    void expectValue (const juce::String& id, float expected)
+    {
+        EXPECT_NEAR (value (id), expected, 1.0e-3f * juce::jmax (1.0f, std::abs (expected))) << id;
+    }
+
+    void expectDefault (const juce::String& id)
+    {
+        auto& p = parameter (id);
+        expectValue (id, p.convertFrom0to1 (p.getDefaultValue()));
+    }
+
+    void switchMidSide (bool on)
+    {
+        set ("msMode", on ? 1.0f : 0.0f);
+        ASSERT_TRUE (pumpUntil ([&] { return row->msActive == on; }));
+        settle();
+    }
+
+    KelmAudioProcessor processor;
+    std::unique_ptr<OutFilterRow> row;
+};
+
+TEST_F (OutFilterRowPanel, OpeningInLrLinksAndUnlinkingRestoresOnlyBsFilters)
+{
+    writeChannels();
+    open();
+
+    EXPECT_TRUE (row->linked);
+    EXPECT_TRUE (row->linkButton.getToggleState());
+    EXPECT_FALSE (row->tabA.isVisible());
+    EXPECT_FALSE (row->deltaButtonB.isVisible());
+    EXPECT_FALSE (row->eqModeButtonB.isVisible());
+    for (const auto& role : filterValues)
+        expectValue (idOf (role.stem, 1), role.a);
+    expectValue ("outDeltaB", 1.0f);
+    expectValue ("outEqModeXB", 1.0f);
+
+    EXPECT_EQ (row->tabA.getButtonText(), "L");
+    EXPECT_EQ (row->tabB.getButtonText(), "R");
+    EXPECT_EQ (row->msButton.getButtonText(), "L/R");
+    EXPECT_EQ (row->mixLeftLabel.getText(), "Dry");
+    EXPECT_EQ (row->mixRightLabel.getText(), "Wet");
+    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+
+    click (row->linkButton);
+
+    EXPECT_FALSE (row->linked);
+    EXPECT_TRUE (row->tabA.isVisible());
+    EXPECT_TRUE (row->tabB.isEnabled());
+    EXPECT_TRUE (row->deltaButtonB.isVisible());
+    for (const auto& role : filterValues)
+        expectValue (idOf (role.stem, 1), role.b);
+    expectValue ("outDeltaB", 1.0f);
+    expectValue ("outEqModeXB", 1.0f);
+    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "X");
+}
+
+TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndBsFiltersAlone)
+{
+    writeChannels();
+    set ("msMode", 1.0f);
+    open();
+
+    EXPECT_TRUE (row->msActive);
+    EXPECT_FALSE (row->linked);
+    EXPECT_FALSE (row->linkButton.getToggleState());
+    EXPECT_FALSE (row->linkButton.isEnabled());
+    EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 0.4f);
+    for (const auto& role : filterValues)
+        expectValue (idOf (role.stem, 1), role.b);
+    // Linking on open gave B A's delta and mode; unlinking restores only the filters.
+    expectValue ("outDeltaB", 1.0f);
+    expectValue ("outEqModeXB", 1.0f);
+
+    EXPECT_EQ (row->tabA.getButtonText(), "M");
+    EXPECT_EQ (row->tabB.getButtonText(), "S");
+    EXPECT_EQ (row->tabB.getTooltip(), "Channel S. Double-click to reset S's filter to defaults.");
+    EXPECT_EQ (row->msButton.getButtonText(), "M/S");
+    EXPECT_TRUE (row->msButton.getToggleState());
+    EXPECT_EQ (row->mixLeftLabel.getText(), "Mono");
+    EXPECT_EQ (row->mixRightLabel.getText(), "Sides");
+    EXPECT_EQ (row->mixSlider.defaultValue, 0.5);
+
+    // A later return to L/R does not relink a panel opened in M/S.
+    switchMidSide (false);
+    EXPECT_FALSE (row->linked);
+    EXPECT_TRUE (row->linkButton.isEnabled());
+    EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 1.0f);
+}
+
+TEST_F (OutFilterRowPanel, EnteringMsClearsAPolarityFlipAndKeepsAMonitor)
+{
+    open();
+    click (row->linkButton);
+    set ("outDeltaA", 2.0f);
+    set ("outDeltaB", 1.0f);
+    settle();
+    EXPECT_EQ (row->deltaButtonA.getButtonText(), zeroGlyph);
+
+    switchMidSide (true);
+
+    expectValue ("outDeltaA", 0.0f);
+    expectValue ("outDeltaB", 1.0f);
+    EXPECT_EQ (row->deltaButtonA.getButtonText(), deltaGlyph);
+    EXPECT_FALSE (row->deltaButtonA.getToggleState());
+    EXPECT_TRUE (row->deltaButtonB.getToggleState());
+}
+
+class ReturnToLr : public OutFilterRowPanel, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (ReturnToLr, RelinksOnlyWhenTheLinkWasOnAsMsBegan)
+{
+    const auto linkOnAsMsBegins = GetParam();
+    open();
+    if (! linkOnAsMsBegins)
+        click (row->linkButton);
+
+    switchMidSide (true);
+    EXPECT_FALSE (row->linked);
+
+    switchMidSide (false);
+    EXPECT_EQ (row->linked, linkOnAsMsBegins);
+    EXPECT_EQ (row->linkButton.getToggleState(), linkOnAsMsBegins);
+    EXPECT_TRUE (row->linkButton.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P (LinkState, ReturnToLr, testing::Bool());
+
+struct DeltaCycleRow
+{
+    bool midSide;
+    std::vector<int> values;
+};
+
+class DeltaCycle : public OutFilterRowPanel, public testing::WithParamInterface<DeltaCycleRow>
+{
+};
+
+TEST_P (DeltaCycle, ClicksStepTheParameterAndTheButtonFollows)
+{
+    const auto& cycle = GetParam();
+    open();
+    if (cycle.midSide)
+        switchMidSide (true);
+
+    for (const auto expected : cycle.values)
+    {
+        click (row->deltaButtonA);
+        expectValue ("outDeltaA", (float) expected);
+        // Linked in L/R, B takes every click; unlinked in M/S it stays off.
+        expectValue ("outDeltaB", cycle.midSide ? 0.0f : (float) expected);
+        EXPECT_EQ (row->deltaButtonA.getButtonText(), expected == 2 ? zeroGlyph : deltaGlyph) << expected;
+        EXPECT_EQ (row->deltaButtonA.getToggleState(), expected > 0) << expected;
+    }
+
+    click (row->deltaButtonA);
+    row->deltaButtonA.onDoubleClick();
+    expectValue ("outDeltaA", 0.0f);
+    expectValue ("outDeltaB", 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, DeltaCycle,
+                          testing::Values (DeltaCycleRow{ false, { 1, 2, 0 } },
+                                           DeltaCycleRow{ true, { 1, 0, 1, 0 } }));
+
+TEST_F (OutFilterRowPanel, HostChangesOfABellFrequencyReachBOnlyWhileLinked)
+{
+    open();
+
+    set ("outMidFA", 2000.0f);
+    expectValue ("outMidFB", 2000.0f);
+
+    std::thread host ([this] { set ("outMidFA", 5000.0f); });
+    host.join();
+    EXPECT_TRUE (pumpUntil ([this] { return std::abs (value ("outMidFB") - 5000.0f) < 1.0f; }));
+
+    click (row->linkButton);
+    const auto unlinkedB = value ("outMidFB");
+    set ("outMidFA", 800.0f);
+    settle();
+    expectValue ("outMidFB", unlinkedB);
+
+    click (row->linkButton);
+    row.reset();
+    set ("outMidFA", 300.0f);
+    settle();
+    expectValue ("outMidFB", 800.0f);
+}
+
+TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
+{
+    open();
+    const GestureProbe msGestures (parameter ("msMode")), mixGestures (parameter ("mix"));
+
+    const auto doubleClickKnob = [this]
+    {
+        auto& knob = row->mixSlider;
+        const auto now = juce::Time::getCurrentTime();
+        knob.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, now, {}, now, 2,
+                                                 false));
+    };
+
+    struct Step
+    {
+        bool ms;
+        float mix;
+    };
+    for (const auto step : { Step{ true, 0.5f }, Step{ false, 1.0f } })
+    {
+        const int msStarts = msGestures.starts, mixStarts = mixGestures.starts, mixEnds = mixGestures.ends;
+        click (row->msButton);
+        ASSERT_TRUE (pumpUntil ([&] { return row->msActive == step.ms; }));
+        expectValue ("msMode", step.ms ? 1.0f : 0.0f);
+        expectValue ("mix", step.mix);
+        // Each write is a gesture of its own, so the host sees (and can undo) the switch.
+        EXPECT_EQ (msGestures.starts - msStarts, 1);
+        EXPECT_EQ (mixGestures.starts - mixStarts, 1);
+        EXPECT_EQ (mixGestures.ends - mixEnds, 1);
+
+        set ("mix", 0.2f);
+        doubleClickKnob();
+        expectValue ("mix", step.mix);
+    }
+    EXPECT_EQ (msGestures.ends.load(), 2);
+}
+
+TEST_F (OutFilterRowPanel, CopyTakesAllThirteenParameters)
+{
+    open();
+    click (row->linkButton);
+    writeChannels (2, 0, false, true);
+
+    row->copyChannelParams (1, 0);
+
+    for (const auto& role : filterValues)
+    {
+        expectValue (idOf (role.stem, 0), role.b);
+        expectValue (idOf (role.stem, 1), role.b);
+    }
+    expectValue ("outDeltaA", 0.0f);
+    expectValue ("outEqModeXA", 1.0f);
+}
+
+TEST_F (OutFilterRowPanel, ResetsLeaveTheDeltaAndTheBellResetOnlyTheBell)
+{
+    open();
+    click (row->linkButton);
+    writeChannels (1, 2, true, true);
+
+    row->resetChannelDefaults (1);
+    for (const auto& role : filterValues)
+    {
+        expectValue (idOf (role.stem, 0), role.a);
+        expectDefault (idOf (role.stem, 1));
+    }
+    expectDefault ("outEqModeXB");
+    expectValue ("outDeltaB", 2.0f);
+    expectValue ("outEqModeXA", 1.0f);
+
+    row->resetBellTrio (0);
+    for (const auto& role : filterValues)
+    {
+        const juce::String stem (role.stem);
+        if (stem.startsWith ("outMid"))
+            expectDefault (idOf (role.stem, 0));
+        else
+            expectValue (idOf (role.stem, 0), role.a);
+    }
+    expectValue ("outEqModeXA", 1.0f);
+}
+
+TEST_F (OutFilterRowPanel, LinkDoubleClickResetsBothChannelsButNeitherDelta)
+{
+    open();
+    writeChannels (1, 1, true, true);
+
+    // The framework delivers both clicks before the double-click.
+    click (row->linkButton);
+    click (row->linkButton);
+    row->linkButton.onDoubleClick();
+
+    EXPECT_TRUE (row->linked);
+    for (const auto& role : filterValues)
+        for (int channel = 0; channel < 2; ++channel)
+            expectDefault (idOf (role.stem, channel));
+    expectDefault ("outEqModeXA");
+    expectDefault ("outEqModeXB");
+    expectValue ("outDeltaA", 1.0f);
+    expectValue ("outDeltaB", 1.0f);
+}
+
+TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
+{
+    open();
+
+    // While linked, tab B is out of reach.
+    row->tabB.onClick();
+    EXPECT_EQ (row->currentChannel, 0);
+
+    click (row->linkButton);
+    writeChannels (0, 2, false, true);
+
+    const auto expectSlidersShow = [this] (int channel)
+    {
+        for (size_t k = 0; k < filterValues.size(); ++k)
+        {
+            const auto& role = filterValues[k];
+            const auto expected = channel == 0 ? role.a : role.b;
+            EXPECT_NEAR (row->paramSliders[k].getValue(), expected,
+                         1.0e-3 * juce::jmax (1.0f, std::abs (expected)))
+                << role.stem;
+            expectValue (idOf (role.stem, 0), role.a);
+            expectValue (idOf (role.stem, 1), role.b);
+        }
+    };
+
+    click (row->tabB);
+    EXPECT_EQ (row->currentChannel, 1);
+    EXPECT_TRUE (row->tabB.getToggleState());
+    EXPECT_FALSE (row->tabA.getToggleState());
+    expectSlidersShow (1);
+
+    click (row->tabA);
+    EXPECT_EQ (row->currentChannel, 0);
+    EXPECT_TRUE (row->tabA.getToggleState());
+    expectSlidersShow (0);
+
+    // A graph edit goes through the slider to the edited channel only.
+    click (row->tabB);
+    row->paramSliders[2].setValue (4000.0);
+    settle();
+    expectValue ("outMidFB", 4000.0f);
+    expectValue ("outMidFA", 1000.0f);
+}
+
+TEST_F (OutFilterRowPanel, ResizedPlacesTheControlsAndHidesBsWhileLinked)
+{
+    open();
+    EXPECT_EQ (row->linkButton.getBounds(), juce::Rectangle<int> (1048, 179, 94, 28));
+    EXPECT_EQ (row->mixSlider.getBounds(), juce::Rectangle<int> (1048, 213, 94, 94));
+    EXPECT_EQ (row->msButton.getBounds(), juce::Rectangle<int> (1048, 326, 94, 28));
+    EXPECT_EQ (row->mixRightLabel.getBounds(), juce::Rectangle<int> (1095, 307, 47, 13));
+    EXPECT_EQ (row->deltaButtonA.getBounds(), juce::Rectangle<int> (1073, 16, 44, 44));
+    for (const auto& slider : row->paramSliders)
+    {
+        EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (58, 0, 962, 520));
+        EXPECT_FALSE (slider.isVisible());
+    }
+
+    click (row->linkButton);
+    EXPECT_EQ (row->tabA.getBounds(), juce::Rectangle<int> (7, 116, 44, 28));
+    EXPECT_EQ (row->tabB.getBounds(), juce::Rectangle<int> (7, 376, 44, 28));
+    EXPECT_EQ (row->eqModeButtonB.getBounds(), juce::Rectangle<int> (1073, 460, 44, 44));
+    EXPECT_TRUE (row->eqModeButtonB.isVisible());
+}
+
+TEST_F (OutFilterRowPanel, ChangesArrivingAfterThePanelIsGoneDoNothing)
+{
+    open();
+    row->inputTap = &processor.inputTap;
+    row->outputTap = &processor.outputTap;
+    processor.inputTap.enabled.store (true);
+    processor.outputTap.enabled.store (true);
+
+    // Updates for every kind of parameter are posted, then the panel goes before they run.
+    set ("outDeltaA", 1.0f);
+    set ("outEqModeXB", 1.0f);
+    set ("msMode", 1.0f);
+    set ("outMidGA", 5.0f);
+    std::thread host ([this] { set ("outLpB", 5000.0f); });
+    host.join();
+    row.reset();
+
+    EXPECT_FALSE (processor.inputTap.enabled.load());
+    EXPECT_FALSE (processor.outputTap.enabled.load());
+    settle();
+
+    set ("msMode", 0.0f);
+    set ("outDeltaB", 2.0f);
+    settle();
+}
+} // namespace
