@@ -13,8 +13,11 @@ constexpr int lastBin = spectrumBins - 1;
 
 float binLevel (float magnitude) noexcept
 {
+    // A block with NaN or infinity in it gives non-finite bins; they read as the floor,
+    // since an infinite level would never fall and cannot be drawn.
     const float m = magnitude * spectrumMagnitudeScale;
-    return m > 0.0f ? std::max (20.0f * std::log10 (m), spectrumFloorDb) : spectrumFloorDb;
+    return m > 0.0f && std::isfinite (m) ? std::max (20.0f * std::log10 (m), spectrumFloorDb)
+                                         : spectrumFloorDb;
 }
 } // namespace
 

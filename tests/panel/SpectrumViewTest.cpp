@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -92,6 +93,23 @@ TEST_F (SpectrumFixture, NewBlockRaisesBinsAtOnceButLowersThemOnlyByTheRelease)
     tickSpectrum (*tap);
     EXPECT_GT (tap->spectrumDb[43], -1.0f);   // rose to the sine at once
     EXPECT_EQ (tap->spectrumDb[900], -41.5f); // the block is far lower here: released
+}
+
+TEST_F (SpectrumFixture, InfiniteInputLeavesTheBinsAndTheOutlineFinite)
+{
+    // An infinite bin would stay infinite while it falls, and the outline drawn between
+    // two of them would have NaN points.
+    std::vector<float> block (static_cast<size_t> (spectrumFftSize), 0.25f);
+    block[100] = std::numeric_limits<float>::infinity();
+    const float* channels[] = { block.data() };
+    tap->feed (channels, 1, static_cast<int> (block.size()));
+    tickSpectrum (*tap);
+
+    EXPECT_TRUE (std::all_of (std::begin (tap->spectrumDb), std::end (tap->spectrumDb),
+                              [] (float db) { return std::isfinite (db); }));
+    juce::Path outline, fill;
+    ASSERT_TRUE (buildSpectrumPaths (outline, fill, tap->spectrumDb, plot(), graph.cellWidth, rate));
+    EXPECT_TRUE (outline.getBounds().isFinite());
 }
 
 TEST_F (SpectrumFixture, TicksDoNotAllocate)
