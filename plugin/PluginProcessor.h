@@ -121,6 +121,11 @@ private:
     void postCleanSnapshotCapture();
     /** Posts an undo step recorded for a gesture begun off the message thread. */
     void postUndoSnapshot();
+    /** Records an undo step that restores `state` and the current slot. */
+    void pushUndoEntry (juce::ValueTree state);
+    /** The parameter tree as apvts.copyState() gives it, without the state's lock: only
+        for the message thread, where every change of the tree is made. */
+    juce::ValueTree copyStateWithoutLock() const;
     /** Replaces the live parameter tree with a cleaned copy of a tree from a preset or the saved state. */
     void replaceParameters (juce::ValueTree newState);
     /** Stores a single-preset document into slot n (1 to 127); false when refused. */

@@ -22,8 +22,10 @@ void KelmAudioProcessor::GestureListener::parameterGestureChanged (int, bool ges
     if (! gestureIsStarting)
         return;
     // The history belongs to the message thread; a gesture begun elsewhere is recorded there.
+    // The parameter holds its listener lock during this call, and replaceState takes the
+    // state's lock before that one, so the state is copied here without its lock.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        processor.pushUndoSnapshot();
+        processor.pushUndoEntry (processor.copyStateWithoutLock());
     else
         processor.postUndoSnapshot();
 }
@@ -40,9 +42,29 @@ void KelmAudioProcessor::postUndoSnapshot()
 
 void KelmAudioProcessor::pushUndoSnapshot()
 {
+    if (! suppressUndo)
+        pushUndoEntry (apvts.copyState());
+}
+
+juce::ValueTree KelmAudioProcessor::copyStateWithoutLock() const
+{
+    // As copyState() does: the live tree with every parameter's current value in it
+    // (the tree itself takes them only when the state's timer next runs).
+    auto state = apvts.state.createCopy();
+    for (const auto* parameter : getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            if (auto child = state.getChildWithProperty (stateIds::id, ranged->getParameterID());
+                child.isValid())
+                child.setProperty (stateIds::value,
+                                   apvts.getRawParameterValue (ranged->getParameterID())->load(), nullptr);
+    return state;
+}
+
+void KelmAudioProcessor::pushUndoEntry (juce::ValueTree state)
+{
     if (suppressUndo)
         return;
-    undoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
+    undoStack.push_back ({ std::move (state), getCurrentSlot() });
     while (undoStack.size() > presets::maxUndoSteps)
         undoStack.pop_front();
     redoStack.clear();

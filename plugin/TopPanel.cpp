@@ -148,6 +148,8 @@ juce::String slotItemText (int slot, bool occupied, const juce::String& name)
 TopPanel::TopPanel (KelmAudioProcessor& p)
     : processor (p)
 {
+    self = this;
+
     struct ButtonRow
     {
         juce::TextButton& button;
@@ -327,7 +329,7 @@ void TopPanel::parameterChanged (const juce::String& parameterID, float newValue
         return;
     // Hosts automate "bypass" from any thread; the button follows on the message thread.
     juce::MessageManager::callAsync (
-        [panel = juce::Component::SafePointer<TopPanel> (this), engaged = newValue < 0.5f]
+        [panel = self, engaged = newValue < 0.5f]
         {
             if (panel != nullptr)
                 panel->powerButton.setToggleState (engaged, juce::dontSendNotification);

@@ -214,6 +214,12 @@ private:
     /** Slot 0, or an occupied bank slot. */
     bool isCurrentPresetPresent() const;
 
+    /** Copied into every posted bypass update, which runs only while the panel lives.
+        Made on the message thread before the panel listens, so that copying it from the
+        audio thread is safe: making a SafePointer there could race with the message
+        thread making the component's first one. */
+    juce::Component::SafePointer<TopPanel> self;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (TopPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopPanel)
 };

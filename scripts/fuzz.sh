@@ -3,11 +3,17 @@
 # single-preset documents (clipboard text and files) and bank files. Installs what is
 # missing, builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, writes the seed corpora, replays the saved regression
-# inputs and then runs each target for the given time. Fails on any crash, leak,
-# sanitizer report, failed check or timeout.
+# inputs and then runs each target for the given time. Then runs the stress program
+# (tests/stress: processors on real audio threads while the message thread restarts
+# them, restores state, loads slots, undoes and opens editors), built with the same
+# sanitizers, for the same time; scripts/sanitize.sh runs it under ThreadSanitizer.
+# Fails on any crash, leak, sanitizer report, failed check or timeout.
 #   scripts/fuzz.sh [seconds-per-target]      default 30
 # Environment: KELM_FUZZ_BUILD_DIR (default: build-fuzz), KELM_JOBS, KELM_FUZZ_SEED (a fixed
-# libFuzzer seed makes a short run repeat the same inputs; unset, every run explores anew).
+# libFuzzer seed makes a short run repeat the same inputs; unset, every run explores anew;
+# the stress program takes the same seed).
+# A longer soak of the stress program alone, once this has built it:
+#   build-fuzz/fuzz/stress/kelm_stress --seconds 600 --seed $RANDOM
 # The corpus grows in <build>/fuzz/run/corpus and is kept between runs; a crashing
 # input is written to <build>/fuzz/run/crashes.
 set -euo pipefail
@@ -40,7 +46,7 @@ cmake -S "$kelm_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DKELM_FUZZ=ON -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$kelm_jobs" \
-    --target fuzz_state fuzz_slot_import fuzz_bank_import kelm_fuzz_seeds
+    --target fuzz_state fuzz_slot_import fuzz_bank_import kelm_fuzz_seeds kelm_stress
 say "built in $((SECONDS - started)) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
@@ -54,7 +60,7 @@ mkdir -p "$work/corpus" "$work/crashes" "$work/logs"
 
 # The first line that names the fault, and where the whole story is.
 report_failure() {
-    grep -m 1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|kelm-fuzz:' "$1" \
+    grep -m 1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|kelm-fuzz:|kelm-stress: FAILED' "$1" \
         | sed 's/^/    /' || true
     say "log: $1"
 }
@@ -100,10 +106,27 @@ for entry in "${targets[@]}"; do
     fi
 done
 
+stress_log=$work/logs/kelm_stress.log
+stress_seed=${KELM_FUZZ_SEED:-$((RANDOM * 32768 + RANDOM))}
+say "running kelm_stress for $seconds s (seed $stress_seed)"
+status=0
+# A run that outlasts its time by this much has hung; it is stopped (exit 124) and fails.
+timeout -k 10 $((seconds * 2 + 300)) "$build/fuzz/stress/kelm_stress" --seconds "$seconds" \
+    --seed "$stress_seed" >"$stress_log" 2>&1 || status=$?
+if [ "$status" -eq 0 ]; then
+    summary+=("$(printf '%-18s ok      %s' kelm_stress \
+        "$(sed -n 's/^  audio: *\([0-9]* blocks, [0-9]* samples\).*/\1/p' "$stress_log")")")
+else
+    failed+=(kelm_stress)
+    summary+=("$(printf '%-18s FAILED (exit %s) seed %s' kelm_stress "$status" "$stress_seed")")
+    report_failure "$stress_log"
+fi
+
 echo
 say "summary ($seconds s per target, $((SECONDS - started)) s in all)"
 printf '  %s\n' "${summary[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
-    say "failed: ${failed[*]}; to replay an input: $build/fuzz/<target> <input>"
+    say "failed: ${failed[*]}; to replay an input: $build/fuzz/<target> <input>;" \
+        "to rerun the stress program: $build/fuzz/stress/kelm_stress --seconds $seconds --seed $stress_seed"
     exit 1
 fi
