@@ -4,6 +4,9 @@
 // the later ones, the heap the open editor holds, and the time to paint the top panel.
 // Then the time of one full paint of the EQ panel with the spectra off and on, what one
 // tick of the spectrum timer costs, and how often an idle editor repaints.
+//
+//   kelm-editor-bench [--figures FILE]   also appends the main figures to FILE,
+//                                        one "name value" a line
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -38,6 +42,15 @@ constexpr float noiseAmplitude = 0.05f;
 /** The idle editor is watched this long, after this long to settle. */
 constexpr int idleSettleMs = 1000;
 constexpr int idleWatchMs = 3000;
+
+/** Where the main figures go as "name value" lines, when asked for. */
+std::FILE* figures = nullptr;
+
+void record (const char* name, float scale, double value)
+{
+    if (figures != nullptr)
+        std::fprintf (figures, "%s.%.1f %.4f\n", name, (double) scale, value);
+}
 
 double millisecondsSince (Clock::time_point start)
 {
@@ -113,6 +126,8 @@ void measure (float scale)
 
     std::printf ("| %.1f | %d x %d | %.1f | %.1f | %.0f | %.3f |\n", (double) scale, editor->getWidth(),
                  editor->getHeight(), median (opens), firstOpen, (double) heapHeld / 1024.0, median (paints));
+    record ("editor.open_ms", scale, median (opens));
+    record ("editor.first_open_ms", scale, firstOpen);
 }
 /** Plays one analysis block of the test audio through the processor, which hands it to
     every tap that is on. */
@@ -185,6 +200,8 @@ void measurePanel (float scale)
     std::printf ("| %.1f | %d x %d | %.3f | %.3f |\n", (double) scale,
                  juce::roundToInt ((float) row.getWidth() * scale),
                  juce::roundToInt ((float) row.getHeight() * scale), off, on);
+    record ("editor.panel_paint_ms", scale, off);
+    record ("editor.panel_paint_spectra_ms", scale, on);
 }
 
 /** One tick of the spectrum timer with both spectra on: with a new block waiting in each
@@ -304,8 +321,22 @@ void measureGraphHover()
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp (argv[1], "--figures") == 0)
+    {
+        figures = std::fopen (argv[2], "a");
+        if (figures == nullptr)
+        {
+            std::fprintf (stderr, "kelm-editor-bench: cannot write %s\n", argv[2]);
+            return 2;
+        }
+    }
+    else if (argc != 1)
+    {
+        std::fprintf (stderr, "usage: %s [--figures FILE]\n", argv[0]);
+        return 2;
+    }
     const kelm::test::TemporaryHome home;
     const kelm::test::XvfbDisplay display;
     if (! display.isAvailable())
@@ -345,5 +376,7 @@ int main()
     std::printf ("| what | paints |\n");
     std::printf ("|---|---|\n");
     measureIdleRepaints();
+    if (figures != nullptr)
+        std::fclose (figures);
     return 0;
 }

@@ -2,7 +2,7 @@
 // the same host loop, timed in turns (round-robin over the plug-ins, several
 // repetitions, median) so that whatever else the machine does hits them alike.
 //
-//   kelm-lv2-compare [--kelm-lv2-path DIR] [--seconds S] [--reps N] [--uri URI]
+//   kelm-lv2-compare [--kelm-lv2-path DIR] [--seconds S] [--reps N] [--uri URI] [--figures FILE]
 //
 // Each plug-in is set up the same way: a high-pass at 40 Hz, a bell of +6 dB at 1 kHz
 // and a low-pass at 15 kHz, analysers and displays off, everything else neutral. In
@@ -83,7 +83,8 @@ const std::vector<PeerSetup> peers{
         { "ft_2", 4 },
         { "f_2", 15000 } },
       "f_1",
-      "LSP parametric x16 stereo, IIR mode, analyser off: filters 0-2 as HP, bell, LP; 13 off" },
+      "LSP parametric x16 stereo (Debian 12 has no x8), IIR mode, analyser off: filters 0-2 as "
+      "HP, bell, LP; 13 off" },
     { "Calf EQ8",
       "http://calf.sourceforge.net/plugins/Equalizer8Band",
       { { "hp_active", 1 },
@@ -220,12 +221,14 @@ int usage (const char* program)
 {
     std::fprintf (
         stderr,
-        "usage: %s [--kelm-lv2-path DIR] [--seconds S] [--reps N] [--uri URI]\n"
+        "usage: %s [--kelm-lv2-path DIR] [--seconds S] [--reps N] [--uri URI] [--figures FILE]\n"
         "  --kelm-lv2-path DIR  where Kelm.lv2 is (default: LV2_PATH, else ~/.lv2 and the system folders,\n"
         "                       else this build's bundle folder)\n"
         "  --seconds S          audio per timed run, default 5\n"
         "  --reps N             timed runs per plug-in, block size and mode, default 21\n"
-        "  --uri URI            Kelm's plug-in URI, default " KELM_LV2_URI "\n",
+        "  --uri URI            Kelm's plug-in URI, default " KELM_LV2_URI "\n"
+        "  --figures FILE       also append Kelm's and the fastest peer's figures to FILE,\n"
+        "                       one \"name value [peer]\" a line\n",
         program);
     return 2;
 }
@@ -240,7 +243,7 @@ std::string systemLv2Path()
 
 int main (int argc, char** argv)
 {
-    std::string kelmPath, kelmUri = KELM_LV2_URI;
+    std::string kelmPath, kelmUri = KELM_LV2_URI, figuresPath;
     double seconds = 5.0;
     int reps = 21;
     for (int i = 1; i < argc; ++i)
@@ -254,6 +257,8 @@ int main (int argc, char** argv)
             reps = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--uri") == 0 && hasValue)
             kelmUri = argv[++i];
+        else if (std::strcmp (argv[i], "--figures") == 0 && hasValue)
+            figuresPath = argv[++i];
         else
             return usage (argv[0]);
     }
@@ -411,6 +416,30 @@ int main (int argc, char** argv)
                 std::printf ("  %.2f (%s)\n", row[0] / row[fastest], contenders[fastest].label.c_str());
             }
         }
+    }
+
+    if (! figuresPath.empty())
+    {
+        auto* out = std::fopen (figuresPath.c_str(), "a");
+        if (out == nullptr)
+        {
+            std::fprintf (stderr, "kelm-lv2-compare: cannot write %s\n", figuresPath.c_str());
+            return 1;
+        }
+        std::fprintf (out, "lv2.peers %zu\n", n - 1);
+        for (size_t mode = 0; mode < 2; ++mode)
+            for (size_t b = 0; b < numSizes; ++b)
+            {
+                const auto& row = results[mode][b];
+                std::fprintf (out, "lv2.%s.%d.kelm_ns %.3f\n", modes[mode], blockSizes[b], row[0]);
+                if (n > 1)
+                {
+                    const auto fastest = size_t (std::min_element (row.begin() + 1, row.end()) - row.begin());
+                    std::fprintf (out, "lv2.%s.%d.fastest_peer_ns %.3f %s\n", modes[mode], blockSizes[b],
+                                  row[fastest], contenders[fastest].label.c_str());
+                }
+            }
+        std::fclose (out);
     }
     return 0;
 }
