@@ -16,3 +16,14 @@ kelm_configure() {
 kelm_build_targets() {
     cmake --build "$kelm_build" --parallel "$kelm_jobs" --target "$@"
 }
+
+# Configures a sanitizer build (fuzz/CMakeLists.txt) with clang in folder $1 for
+# sanitizer $2: address (with UBSan and libFuzzer) or thread. Line tables are enough
+# for symbolised stack traces and build much faster than full debug information.
+kelm_configure_sanitizer() {
+    cmake -S "$kelm_root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DKELM_FUZZ=ON -DKELM_SANITIZER="$2" -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCH=OFF >/dev/null
+}

@@ -38,13 +38,7 @@ targets=(
 
 started=$SECONDS
 say "building in $build"
-# Line tables are enough for symbolised stack traces and build much faster than full
-# debug information.
-cmake -S "$kelm_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DKELM_FUZZ=ON -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCH=OFF >/dev/null
+kelm_configure_sanitizer "$build" address
 cmake --build "$build" --parallel "$kelm_jobs" \
     --target fuzz_state fuzz_slot_import fuzz_bank_import kelm_fuzz_seeds kelm_stress
 say "built in $((SECONDS - started)) s"

@@ -28,12 +28,7 @@ instances=${KELM_STRESS_INSTANCES:-2}
 
 started=$SECONDS
 say "building in $build"
-# As in the fuzz build: line tables for the reports' stack traces, light optimisation.
-cmake -S "$kelm_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-    -DKELM_FUZZ=ON -DKELM_SANITIZER=thread -DKELM_BUILD_TESTS=OFF -DKELM_BUILD_BENCH=OFF >/dev/null
+kelm_configure_sanitizer "$build" thread
 cmake --build "$build" --parallel "$kelm_jobs" --target kelm_stress
 say "built in $((SECONDS - started)) s"
 

@@ -81,6 +81,24 @@ kelm::test::EditorPtr<juce::AudioProcessorEditor> openAndPaint (KelmAudioProcess
     return editor;
 }
 
+/** The median time of one full paint of `component`, children included, as the window
+    paints it at `scale`. */
+double medianPaint (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    std::vector<double> paints;
+    for (int round = 0; round < paintRounds; ++round)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const auto start = Clock::now();
+        component.paintEntireComponent (g, true);
+        paints.push_back (millisecondsSince (start));
+    }
+    return median (paints);
+}
+
 void measure (float scale)
 {
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
@@ -109,23 +127,10 @@ void measure (float scale)
 
     auto editor = openAndPaint (processor);
     auto* kelmEditor = dynamic_cast<KelmAudioProcessorEditor*> (editor.get());
-    auto& panel = kelmEditor->topPanel;
-    const auto width = juce::roundToInt ((float) panel.getWidth() * scale);
-    const auto height = juce::roundToInt ((float) panel.getHeight() * scale);
-    juce::Image image (juce::Image::ARGB, width, height, true);
-
-    std::vector<double> paints;
-    for (int round = 0; round < paintRounds; ++round)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const auto start = Clock::now();
-        panel.paintEntireComponent (g, true);
-        paints.push_back (millisecondsSince (start));
-    }
+    const auto topPanelPaint = medianPaint (kelmEditor->topPanel, scale);
 
     std::printf ("| %.1f | %d x %d | %.1f | %.1f | %.0f | %.3f |\n", (double) scale, editor->getWidth(),
-                 editor->getHeight(), median (opens), firstOpen, (double) heapHeld / 1024.0, median (paints));
+                 editor->getHeight(), median (opens), firstOpen, (double) heapHeld / 1024.0, topPanelPaint);
     record ("editor.open_ms", scale, median (opens));
     record ("editor.first_open_ms", scale, firstOpen);
 }
@@ -156,23 +161,6 @@ void setSpectra (OutFilterRow& row, bool on)
     row.setOutputSpectrumVisible (on);
 }
 
-/** One full paint of the EQ panel, children included, as the window paints it. */
-double medianPanelPaint (OutFilterRow& row, float scale)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) row.getWidth() * scale),
-                       juce::roundToInt ((float) row.getHeight() * scale), true);
-    std::vector<double> paints;
-    for (int round = 0; round < paintRounds; ++round)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        const auto start = Clock::now();
-        row.paintEntireComponent (g, true);
-        paints.push_back (millisecondsSince (start));
-    }
-    return median (paints);
-}
-
 void measurePanel (float scale)
 {
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
@@ -184,7 +172,7 @@ void measurePanel (float scale)
     auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
 
     setSpectra (row, false);
-    const auto off = medianPanelPaint (row, scale);
+    const auto off = medianPaint (row, scale);
 
     // Both spectra on and showing the test audio.
     setSpectra (row, true);
@@ -195,7 +183,7 @@ void measurePanel (float scale)
         playAnalysisBlock (processor, noise, sample);
         row.timerCallback();
     }
-    const auto on = medianPanelPaint (row, scale);
+    const auto on = medianPaint (row, scale);
 
     std::printf ("| %.1f | %d x %d | %.3f | %.3f |\n", (double) scale,
                  juce::roundToInt ((float) row.getWidth() * scale),

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "EditorHandle.h"
+#include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,40 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5
     }
     return true;
 }
+
+/** Runs every message posted so far and what those post in turn, a few rounds deep. */
+inline void settle()
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([done] { done->store (true); });
+        ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
+    }
+}
+
+/** A test with a processor of its own, whose parameters it reads and sets in plain
+    values as a host does. */
+class ProcessorTest : public testing::Test
+{
+protected:
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void set (const juce::String& id, float plainValue)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    }
+
+    KelmAudioProcessor processor;
+};
 
 /** Moves the mouse to `position` in `window` (a component on the desktop) as the
     window's X events would: through its peer, so the desktop's main mouse source, the

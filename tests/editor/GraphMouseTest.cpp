@@ -20,6 +20,7 @@
 namespace
 {
 using kelm::test::pumpUntil;
+using kelm::test::settle;
 
 /** Counts what reaches the host through every parameter of a processor. */
 struct HostProbe final : juce::AudioProcessorParameter::Listener
@@ -71,7 +72,7 @@ const juce::Point<int> tabStripGap{ 20, 5 };
 constexpr int pixelsPerDecade = 314;
 constexpr int pixelsPer3Db = 52;
 
-class GraphMouse : public testing::Test
+class GraphMouse : public kelm::test::ProcessorTest
 {
 protected:
     void SetUp() override
@@ -98,36 +99,10 @@ protected:
         settle();
     }
 
-    /** Runs every message posted so far and what those post in turn, a few rounds deep. */
-    static void settle()
-    {
-        for (int round = 0; round < 4; ++round)
-        {
-            auto done = std::make_shared<std::atomic<bool>> (false);
-            juce::MessageManager::callAsync ([done] { done->store (true); });
-            ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
-        }
-    }
-
     OutFilterRow& row() { return editor->outFilterRow; }
 
     /** A panel point in the editor window. */
     juce::Point<int> at (juce::Point<int> panelPoint) { return editor->getLocalPoint (&row(), panelPoint); }
-
-    juce::RangedAudioParameter& parameter (const juce::String& id)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
-
-    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    void set (const juce::String& id, float realValue)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-    }
 
     /** Channel A's handles at the design size, where the panel draws them. */
     kelm::edit::Handles handles()
@@ -171,7 +146,6 @@ protected:
         ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
     }
 
-    KelmAudioProcessor processor;
     kelm::test::EditorPtr<KelmAudioProcessorEditor> editor;
 };
 

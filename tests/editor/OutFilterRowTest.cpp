@@ -13,20 +13,10 @@
 namespace
 {
 using kelm::test::pumpUntil;
+using kelm::test::settle;
 
 const juce::String deltaGlyph = juce::String::fromUTF8 ("Δ");
 const juce::String zeroGlyph = juce::String::fromUTF8 ("Ø");
-
-/** Runs every message posted so far and what those post in turn, a few rounds deep. */
-void settle()
-{
-    for (int round = 0; round < 4; ++round)
-    {
-        auto done = std::make_shared<std::atomic<bool>> (false);
-        juce::MessageManager::callAsync ([done] { done->store (true); });
-        ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
-    }
-}
 
 /** A click as the user makes it, delivered through the message loop. */
 void click (juce::Button& button)
@@ -185,7 +175,7 @@ TEST (OutFilterRowRules, DeltaTooltipsNameTheChannelUnlessLinked)
 
 //==============================================================================
 /** A processor and its EQ panel in a real window at the design size. */
-class OutFilterRowPanel : public testing::Test
+class OutFilterRowPanel : public kelm::test::ProcessorTest
 {
 protected:
     void TearDown() override
@@ -201,21 +191,6 @@ protected:
         row->addToDesktop (0);
         row->setVisible (true);
         settle();
-    }
-
-    juce::RangedAudioParameter& parameter (const juce::String& id)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        EXPECT_NE (p, nullptr) << id;
-        return *p;
-    }
-
-    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-    void set (const juce::String& id, float realValue)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (realValue));
     }
 
     /** Gives both channels their distinct filter values, delta and mode. */
@@ -250,7 +225,6 @@ protected:
         settle();
     }
 
-    KelmAudioProcessor processor;
     std::unique_ptr<OutFilterRow> row;
 };
 
