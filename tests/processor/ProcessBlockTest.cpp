@@ -3,6 +3,10 @@
 #include "dsp/PackedStereo.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace kelm;
 using kelm::test::ReferenceEngine;
@@ -332,19 +336,64 @@ TEST_F (ProcessBlock, BusLayouts)
     EXPECT_FALSE (processor.producesMidi());
 }
 
-TEST_F (ProcessBlock, RecoversFromNonFiniteInput)
+// After a block with NaN and infinity in both channels, both strips start again from
+// silence: the next block comes out exactly as from a fresh processor, in every mode
+// and in mono.
+TEST_F (ProcessBlock, RecoversFromNonFiniteInputInEveryMode)
 {
-    set ("outMidGA", 6.0f);
-    auto bad = noiseBuffer (2, 256);
-    bad.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
-    bad.setSample (1, 20, std::numeric_limits<float>::infinity());
-    process (bad);
+    struct Mode
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+        int channels = 2;
+    };
+    const Mode modes[]{
+        { "L/R, P", {} },
+        { "L/R, X", { { "outEqModeXA", 1.0f }, { "outEqModeXB", 1.0f }, { "outBassTiltGA", 6.0f } } },
+        { "M/S, P", { { "msMode", 1.0f } } },
+        { "M/S, X on the side, mix 0.3", { { "msMode", 1.0f }, { "outEqModeXB", 1.0f }, { "mix", 0.3f } } },
+        { "delta and polarity", { { "outDeltaA", 1.0f }, { "outDeltaB", 2.0f } } },
+        { "L/R, mix 0.5", { { "mix", 0.5f } } },
+        { "mono, X", { { "outEqModeXA", 1.0f }, { "outTrebTiltGA", -6.0f } }, 1 },
+    };
+    const float bad[]{ std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity() };
 
-    auto next = noiseBuffer (2, 4096, 8);
-    process (next);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < next.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (next.getSample (ch, i))) << ch << ":" << i;
+    for (const auto& mode : modes)
+    {
+        for (const float badValue : bad)
+        {
+            SCOPED_TRACE (std::string (mode.name) + ", bad sample " + std::to_string (badValue));
+            KelmAudioProcessor hit;
+            KelmAudioProcessor fresh;
+            for (auto* p : { &hit, &fresh })
+            {
+                for (const auto& [id, value] : mode.settings)
+                {
+                    auto* parameter = p->apvts.getParameter (id);
+                    ASSERT_NE (parameter, nullptr) << id;
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+                }
+                auto* bell = p->apvts.getParameter ("outMidGA");
+                bell->setValueNotifyingHost (bell->convertTo0to1 (6.0f));
+                p->prepareToPlay (rate, 4096);
+            }
+
+            juce::MidiBuffer midi;
+            auto broken = noiseBuffer (mode.channels, 256);
+            for (int ch = 0; ch < mode.channels; ++ch)
+                broken.setSample (ch, 10 + 10 * ch, badValue);
+            hit.processBlock (broken, midi);
+
+            auto afterwards = noiseBuffer (mode.channels, 4096, 8);
+            auto reference = afterwards;
+            hit.processBlock (afterwards, midi);
+            fresh.processBlock (reference, midi);
+            EXPECT_TRUE (bitIdentical (afterwards, reference));
+            for (int ch = 0; ch < mode.channels; ++ch)
+                EXPECT_GT (afterwards.getMagnitude (ch, 0, 4096), 0.01f) << ch;
+        }
+    }
 }
 
 TEST_F (ProcessBlock, SilenceStaysSilentInEveryMode)
