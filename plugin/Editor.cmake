@@ -4,6 +4,7 @@ list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/KelmSlider.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DoubleClickTextButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/WidgetRules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/MenuRows.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorPrefs.cpp)
 list(APPEND KELM_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/KelmLookAndFeel.cpp

@@ -175,13 +175,8 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void OutFilterRow::showGraphMenu()
 {
-    juce::PopupMenu menu;
-    for (const auto& item : kelm::edit::graphMenuItems (msActive, showInputSpectrum, showOutputSpectrum))
-    {
-        if (item.separatorBefore)
-            menu.addSeparator();
-        menu.addItem (item.id, item.text, item.enabled, item.ticked);
-    }
+    auto menu =
+        kelm::buildMenu (kelm::edit::graphMenuItems (msActive, showInputSpectrum, showOutputSpectrum));
 
     // The menu may outlive the panel: the result is applied only while the panel exists.
     menu.showMenuAsync (juce::PopupMenu::Options(),

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "UnifontButtons.h"
+#include "widgets/MenuRows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,22 +80,12 @@ inline constexpr int about = 8;
 inline constexpr int refreshControls = 9;
 } // namespace mainItem
 
-/** One item of a menu, in display order. */
-struct MenuRow
-{
-    int id = 0;
-    juce::String text;
-    bool enabled = true;
-    /** A separator comes before the item. */
-    bool separatorBefore = false;
-};
-
 /** The preset-management menu as it opens now: its items and their enabled states. */
 std::vector<MenuRow> presetMenuRows (const KelmAudioProcessor& processor);
 /** The main menu: links, "Refresh controls" and "About", all enabled. */
 std::vector<MenuRow> mainMenuRows();
-/** A popup menu of the rows, none ticked. */
-juce::PopupMenu buildMenu (const std::vector<MenuRow>& rows);
+/** The menus are built with kelm::buildMenu. */
+using kelm::buildMenu;
 } // namespace kelm::topbar
 
 /** The bar across the top of the editor: the loaded preset slot with its "* " modified

@@ -106,17 +106,6 @@ std::vector<MenuRow> mainMenuRows()
     };
 }
 
-juce::PopupMenu buildMenu (const std::vector<MenuRow>& rows)
-{
-    juce::PopupMenu menu;
-    for (const auto& row : rows)
-    {
-        if (row.separatorBefore)
-            menu.addSeparator();
-        menu.addItem (row.id, row.text, row.enabled, false);
-    }
-    return menu;
-}
 } // namespace kelm::topbar
 
 //==============================================================================

@@ -81,6 +81,21 @@ kelm::test::EditorPtr<juce::AudioProcessorEditor> openAndPaint (KelmAudioProcess
     return editor;
 }
 
+/** A prepared processor with its editor open and painted once, and that editor's EQ panel. */
+struct OpenPanel
+{
+    static kelm::test::EditorPtr<juce::AudioProcessorEditor> prepareAndOpen (KelmAudioProcessor& p)
+    {
+        p.setRateAndBufferSizeDetails (audioRate, audioBlock);
+        p.prepareToPlay (audioRate, audioBlock);
+        return openAndPaint (p);
+    }
+
+    KelmAudioProcessor processor;
+    kelm::test::EditorPtr<juce::AudioProcessorEditor> editor = prepareAndOpen (processor);
+    OutFilterRow& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+};
+
 /** The median time of one full paint of `component`, children included, as the window
     paints it at `scale`. */
 double medianPaint (juce::Component& component, float scale)
@@ -164,12 +179,9 @@ void setSpectra (OutFilterRow& row, bool on)
 void measurePanel (float scale)
 {
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
-    KelmAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
-    processor.prepareToPlay (audioRate, audioBlock);
-
-    auto editor = openAndPaint (processor);
-    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    OpenPanel open;
+    auto& processor = open.processor;
+    auto& row = open.row;
 
     setSpectra (row, false);
     const auto off = medianPaint (row, scale);
@@ -196,11 +208,9 @@ void measurePanel (float scale)
     tap (two transforms), and with none (every bin falls). */
 void measureTicks()
 {
-    KelmAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
-    processor.prepareToPlay (audioRate, audioBlock);
-    auto editor = openAndPaint (processor);
-    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    OpenPanel open;
+    auto& processor = open.processor;
+    auto& row = open.row;
     setSpectra (row, true);
 
     juce::Random noise (1);
@@ -236,11 +246,9 @@ struct PaintCounter final : juce::Component
 void measureIdleRepaints()
 {
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, 1.0);
-    KelmAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (audioRate, audioBlock);
-    processor.prepareToPlay (audioRate, audioBlock);
-    auto editor = openAndPaint (processor);
-    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    OpenPanel open;
+    auto& editor = open.editor;
+    auto& row = open.row;
     setSpectra (row, false);
 
     PaintCounter counter;
@@ -280,9 +288,9 @@ void measureGraphHover()
     const juce::Point<int> spots[] = { { 382, 208 }, { 392, 208 } };
 
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, (double) scale);
-    KelmAudioProcessor processor;
-    auto editor = openAndPaint (processor);
-    auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
+    OpenPanel open;
+    auto& editor = open.editor;
+    auto& row = open.row;
     setSpectra (row, false);
     auto* peer = editor->getPeer();
     const auto panelArea = editor->getLocalArea (&row, row.getLocalBounds());

@@ -336,20 +336,20 @@ Readout readoutAt (const graph::Layout& l, juce::Point<int> p, const ChannelValu
 }
 
 //==============================================================================
-std::array<MenuItem, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput)
+std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput)
 {
     const auto a = panel::channelName (0, midSide);
     const auto b = panel::channelName (1, midSide);
     const auto copy = [] (const juce::String& from, const juce::String& to)
     { return texts::copyStart + from + texts::copyArrow + to; };
 
-    std::array<MenuItem, menu::numItems> items;
+    std::array<MenuRow, menu::numItems> items;
     items[0] = { menu::copyAToB, copy (a, b) };
     items[1] = { menu::copyBToA, copy (b, a) };
-    items[2] = { menu::displayInput, texts::displayInput, true, showInput && ! showOutput, true };
-    items[3] = { menu::displayOutput, texts::displayOutput, true, showOutput && ! showInput };
-    items[4] = { menu::displayBoth, texts::displayBoth, true, showInput && showOutput };
-    items[5] = { menu::displayOff, texts::displayOff, true, ! showInput && ! showOutput };
+    items[2] = { menu::displayInput, texts::displayInput, true, true, showInput && ! showOutput };
+    items[3] = { menu::displayOutput, texts::displayOutput, true, false, showOutput && ! showInput };
+    items[4] = { menu::displayBoth, texts::displayBoth, true, false, showInput && showOutput };
+    items[5] = { menu::displayOff, texts::displayOff, true, false, ! showInput && ! showOutput };
     return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Parameters.h"
 #include "panel/GraphGeometry.h"
+#include "widgets/MenuRows.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -199,19 +200,9 @@ inline constexpr int displayOff = 6;
 inline constexpr int numItems = 6;
 } // namespace menu
 
-struct MenuItem
-{
-    int id = 0;
-    juce::String text;
-    bool enabled = true;
-    bool ticked = false;
-    /** A separator goes above this item. */
-    bool separatorBefore = false;
-};
-
 /** The items in order, named after the channels ("L"/"R", "M"/"S" in M/S) and ticked
     after the spectra shown. */
-std::array<MenuItem, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput);
+std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput);
 
 /** What a menu result does. */
 struct MenuAction
