@@ -68,18 +68,20 @@ public:
     void redo();
 
     // Exchange of single presets and whole banks as XML (PluginProcessorExchange.cpp).
-    bool exportSlotToFile (int n, const juce::File& file);
+    // Every operation that can fail may also say why, in words for the user, through
+    // `failureReason` when it is given.
+    bool exportSlotToFile (int n, const juce::File& file, juce::String* failureReason = nullptr);
     juce::String slotToXmlString (int n) const;
-    bool importSlotFromFile (int n, const juce::File& file);
-    bool importSlotFromXmlString (int n, const juce::String& text);
+    bool importSlotFromFile (int n, const juce::File& file, juce::String* failureReason = nullptr);
+    bool importSlotFromXmlString (int n, const juce::String& text, juce::String* failureReason = nullptr);
     /** The bank document: every occupied slot 1 to 127 in slot order. */
     std::unique_ptr<juce::XmlElement> createBankXml() const;
-    bool exportBankToFile (const juce::File& file) const;
+    bool exportBankToFile (const juce::File& file, juce::String* failureReason = nullptr) const;
     juce::String bankToXmlString() const;
     /** Replaces the whole bank with the "Slot" children of a bank document and selects
         slot 0; a document that is not a bank changes nothing. */
-    bool importBankFromFile (const juce::File& file);
-    bool importBankFromXmlString (const juce::String& text);
+    bool importBankFromFile (const juce::File& file, juce::String* failureReason = nullptr);
+    bool importBankFromXmlString (const juce::String& text, juce::String* failureReason = nullptr);
 
     /** One undo or redo step: the whole parameter tree and the slot that was current. */
     struct UndoEntry
@@ -88,7 +90,9 @@ public:
         int slot = 0;
     };
 
-    /** Records an undo step when a parameter gesture begins. */
+    /** Records an undo step when a parameter gesture begins while no other gesture is
+        open: gestures that overlap (begun on several parameters before the first ends)
+        are one edit and one step. */
     class GestureListener final : public juce::AudioProcessorParameter::Listener
     {
     public:
@@ -100,6 +104,8 @@ public:
 
     private:
         KelmAudioProcessor& processor;
+        /** Gestures begun and not yet ended, over all parameters. */
+        std::atomic<int> openGestures{ 0 };
         JUCE_DECLARE_NON_COPYABLE (GestureListener)
     };
 

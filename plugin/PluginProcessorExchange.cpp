@@ -9,6 +9,21 @@ namespace
 {
 using SlotFinder = std::function<juce::ValueTree (int)>;
 
+constexpr const char* noPresetInSlot = "This slot holds no preset.";
+
+/** Returns false, and gives the reason to a caller that asked for one. */
+bool fail (juce::String* failureReason, const juce::String& reason)
+{
+    if (failureReason != nullptr)
+        *failureReason = reason;
+    return false;
+}
+
+bool succeeded (const juce::Result& result, juce::String* failureReason)
+{
+    return result.wasOk() || fail (failureReason, result.getErrorMessage());
+}
+
 /** The "Slot" tree to export for slot n; slot 0 is the defaults under the name "Init". */
 juce::ValueTree buildSlotSnapshot (int n, const juce::ValueTree& defaultState, const SlotFinder& findSlot)
 {
@@ -55,13 +70,13 @@ bool writeSlotFromValueTree (int n, const juce::ValueTree& source, juce::ValueTr
 }
 } // namespace
 
-bool KelmAudioProcessor::exportSlotToFile (int n, const juce::File& file)
+bool KelmAudioProcessor::exportSlotToFile (int n, const juce::File& file, juce::String* failureReason)
 {
     const auto snapshot = buildSlotSnapshot (n, defaultState, [this] (int i) { return findSlotChild (i); });
     if (! snapshot.isValid())
-        return false;
+        return fail (failureReason, noPresetInSlot);
     const auto xml = snapshot.createXml();
-    return xml != nullptr && documents::writeFile (*xml, file);
+    return xml != nullptr && succeeded (documents::writeFile (*xml, file), failureReason);
 }
 
 juce::String KelmAudioProcessor::slotToXmlString (int n) const
@@ -84,14 +99,14 @@ bool KelmAudioProcessor::importSlotFromXml (int n, const juce::XmlElement* xml)
     return stored;
 }
 
-bool KelmAudioProcessor::importSlotFromFile (int n, const juce::File& file)
+bool KelmAudioProcessor::importSlotFromFile (int n, const juce::File& file, juce::String*)
 {
     if (n < 1 || n > presets::numSlots)
         return false;
     return importSlotFromXml (n, documents::parseFile (file).get());
 }
 
-bool KelmAudioProcessor::importSlotFromXmlString (int n, const juce::String& text)
+bool KelmAudioProcessor::importSlotFromXmlString (int n, const juce::String& text, juce::String*)
 {
     if (n < 1 || n > presets::numSlots)
         return false;
@@ -107,10 +122,10 @@ std::unique_ptr<juce::XmlElement> KelmAudioProcessor::createBankXml() const
     return bank.createXml();
 }
 
-bool KelmAudioProcessor::exportBankToFile (const juce::File& file) const
+bool KelmAudioProcessor::exportBankToFile (const juce::File& file, juce::String* failureReason) const
 {
     const auto xml = createBankXml();
-    return xml != nullptr && documents::writeFile (*xml, file);
+    return xml != nullptr && succeeded (documents::writeFile (*xml, file), failureReason);
 }
 
 juce::String KelmAudioProcessor::bankToXmlString() const
@@ -136,12 +151,12 @@ bool KelmAudioProcessor::importBankFromXml (const juce::XmlElement* xml)
     return true;
 }
 
-bool KelmAudioProcessor::importBankFromFile (const juce::File& file)
+bool KelmAudioProcessor::importBankFromFile (const juce::File& file, juce::String*)
 {
     return importBankFromXml (documents::parseFile (file).get());
 }
 
-bool KelmAudioProcessor::importBankFromXmlString (const juce::String& text)
+bool KelmAudioProcessor::importBankFromXmlString (const juce::String& text, juce::String*)
 {
     return importBankFromXml (documents::parseText (text).get());
 }

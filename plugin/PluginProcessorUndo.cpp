@@ -19,7 +19,16 @@ void KelmAudioProcessor::GestureListener::parameterValueChanged (int, float) {}
 
 void KelmAudioProcessor::GestureListener::parameterGestureChanged (int, bool gestureIsStarting)
 {
+    // Gestures that overlap make one edit: an edit of several parameters opens a gesture
+    // on each of them before it writes, and only the first one records the step.
     if (! gestureIsStarting)
+    {
+        for (auto open = openGestures.load(); open > 0;)
+            if (openGestures.compare_exchange_weak (open, open - 1))
+                break;
+        return;
+    }
+    if (openGestures.fetch_add (1) > 0)
         return;
     // The history belongs to the message thread; a gesture begun elsewhere is recorded there.
     // The parameter holds its listener lock during this call, and replaceState takes the

@@ -122,15 +122,32 @@ juce::String toText (const juce::XmlElement& xml)
     return xml.toString (juce::XmlElement::TextFormat());
 }
 
-bool writeFile (const juce::XmlElement& xml, const juce::File& file)
+juce::Result writeFile (const juce::XmlElement& xml, const juce::File& file)
 {
     // Replacing goes through a temporary file that is moved over the target, which
     // would take the place of an empty folder of that name.
     if (file.isDirectory())
-        return false;
+        return juce::Result::fail ("\"" + file.getFullPathName() + "\" is a folder.");
+
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
-    return xml.writeTo (file, format);
+
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return juce::Result::fail ("Could not create a file in \""
+                                       + file.getParentDirectory().getFullPathName()
+                                       + "\": " + out.getStatus().getErrorMessage());
+        xml.writeTo (out, format);
+        out.flush();
+        if (out.getStatus().failed())
+            return juce::Result::fail ("Could not write \"" + file.getFullPathName()
+                                       + "\": " + out.getStatus().getErrorMessage());
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Could not replace \"" + file.getFullPathName() + "\".");
+    return juce::Result::ok();
 }
 
 juce::String presetFileName (const juce::String& slotName)

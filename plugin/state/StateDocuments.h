@@ -31,8 +31,9 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 /** The text form of preset and bank documents: the XML declaration naming UTF-8, one
     element per line, lines ending in CR LF, attribute lists wrapped after 60 columns. */
 juce::String toText (const juce::XmlElement& xml);
-/** Writes toText's form to the file (through a temporary file); false on failure. */
-bool writeFile (const juce::XmlElement& xml, const juce::File& file);
+/** Writes toText's form to the file (through a temporary file); a failure says what
+    went wrong, in words for the user (the system's own reason where it gives one). */
+juce::Result writeFile (const juce::XmlElement& xml, const juce::File& file);
 
 /** The proposed file name for exporting a slot's preset: the name with every space
     replaced by "_", followed by ".kelm.xml". Characters that would leave the chosen
