@@ -188,6 +188,51 @@ TEST_F (PanelPaintLayers, ReadoutCoversTheHandlesAndStaysInsideTheCell)
 }
 
 //==============================================================================
+TEST_F (PanelPaint, DecisivePixelsShowTheDesignedColours)
+{
+    // The colours as designed, written out rather than taken from the palette, so that a
+    // wrong palette entry shows here: the editor's background, the plot's tint over it,
+    // the cut regions, and the edited and the other channel's pass-filter handles.
+    const juce::Colour background{ 0xff0c1318 };
+    const auto plot = background.overlaidWith (juce::Colour (0x991c2c34));
+    const juce::Colour cut{ 0xff386878 };
+    const juce::Colour editedDisc{ 0xfff0e0c0 };
+    const auto otherDisc = plot.overlaidWith (juce::Colour (0x99f0e0c0));
+
+    // A edited with a high-pass at 100 Hz; B's high-pass at 1 kHz and its low-pass at
+    // 5 kHz with a Q of 1, which lifts their handles well clear of both curves (the
+    // translucent discs of the other channel show what lies under them).
+    set ("outHp", 0, 100.0f);
+    set ("outHp", 1, 1000.0f);
+    set ("outLp", 1, 5000.0f);
+    set ("outHpQ", 1, 1.0f);
+    set ("outLpQ", 1, 1.0f);
+    const auto handleA = pixelAt (graph::passHandle (layout, 100.0f, 0.707f));
+    const auto handleB = pixelAt (graph::passHandle (layout, 1000.0f, 1.0f));
+    const auto lowPassB = pixelAt (graph::passHandle (layout, 5000.0f, 1.0f));
+    // Inside each disc, clear of its centre line and of its ring.
+    const juce::Point<int> inDisc{ 2, -3 };
+
+    struct Probe
+    {
+        const char* what;
+        juce::Point<int> at;
+        juce::Colour expected;
+    };
+    const Probe probes[] = {
+        { "edited high-pass disc, off its centre lines", handleA + inDisc, editedDisc },
+        { "other high-pass disc, off its centre lines", handleB + inDisc, otherDisc },
+        { "other low-pass disc, off its centre lines", lowPassB + inDisc, otherDisc },
+        { "cut left of the edited high-pass", { handleA.x - 20, 40 }, cut },
+        { "open plot right of the edited high-pass", { handleA.x + 40, 40 }, plot },
+    };
+
+    const auto image = paint();
+    for (const auto& probe : probes)
+        EXPECT_TRUE (near (image.getPixelAt (probe.at.x, probe.at.y), probe.expected))
+            << probe.what << " at " << probe.at.toString();
+}
+
 TEST_F (PanelPaint, EditedChannelIsOpaqueAndThickTheOtherFaintEachInItsOwnMode)
 {
     // A in X mode with a bass lift; B flat in P mode.

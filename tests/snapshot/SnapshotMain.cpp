@@ -3,6 +3,7 @@
 //   kelm-snapshot --out editor.png [--scale 1.0] [--set <parameter id>=<value>]...
 //                 [--pref <key>=<value>]... [--unlink] [--channel A|B]
 //                 [--no-spectra] [--signal tones] [--hover <x>,<y>]
+//                 [--reference <reference.png>]
 //
 // --scale is the window scale (0.75 … 2.0). --set gives a parameter its plain value
 // before the editor opens and again once it is open, after --unlink and --channel, so
@@ -12,7 +13,13 @@
 // the plug-in at 48 kHz (a low, a middle and a high tone over a little noise) and lets
 // the spectra take it in, so the picture shows them. --hover shows the read-out for the
 // pointer at (x, y) in the EQ panel. The preferences live in a temporary home folder,
-// never the user's own. Exits non-zero when the picture could not be made or written.
+// never the user's own. --reference compares the picture with a reference picture made
+// earlier by this program: it passes (printing "matches its reference") when at most
+// maxDifferingPixels pixels differ by more than pixelTolerance in any channel, and
+// fails otherwise, so that a visible change of the editor fails until the reference is
+// deliberately renewed. With KELM_RENEW_SNAPSHOTS=1 in the environment the picture is
+// written over the reference instead. Exits non-zero when the picture could not be
+// made or written, or does not match its reference.
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
@@ -40,7 +47,79 @@ struct Options
     bool signal = false;
     bool hover = false;
     juce::Point<int> hoverPos;
+    juce::File reference;
 };
+
+/** How far a channel of a pixel may stray from the reference (the renderer's rounding)
+    and how many pixels may stray further: a few, never a handle, a line or a label. */
+constexpr int pixelTolerance = 8;
+constexpr int maxDifferingPixels = 24;
+
+/** Pixels of two pictures of one size that differ by more than the tolerance in any
+    channel; every pixel when the sizes differ. */
+int countDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return juce::jmax (a.getWidth() * a.getHeight(), b.getWidth() * b.getHeight());
+
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = pa.getPixelColour (x, y);
+            const auto cb = pb.getPixelColour (x, y);
+            const auto off = [] (juce::uint8 u, juce::uint8 v) { return std::abs (u - v) > pixelTolerance; };
+            if (off (ca.getRed(), cb.getRed()) || off (ca.getGreen(), cb.getGreen())
+                || off (ca.getBlue(), cb.getBlue()) || off (ca.getAlpha(), cb.getAlpha()))
+                ++count;
+        }
+    return count;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+
+/** Compares the picture with its reference, or renews the reference; 0 when it holds. */
+int checkReference (const juce::Image& image, const juce::File& reference)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("KELM_RENEW_SNAPSHOTS", {}).isNotEmpty())
+    {
+        if (! writePng (image, reference))
+        {
+            std::fprintf (stderr, "kelm-snapshot: cannot write %s\n",
+                          reference.getFullPathName().toRawUTF8());
+            return 3;
+        }
+        std::printf ("renewed its reference %s\n", reference.getFullPathName().toRawUTF8());
+        return 0;
+    }
+
+    const auto expected = juce::ImageFileFormat::loadFrom (reference);
+    if (! expected.isValid())
+    {
+        std::fprintf (stderr, "kelm-snapshot: cannot read the reference %s\n",
+                      reference.getFullPathName().toRawUTF8());
+        return 4;
+    }
+    const auto differing = countDifferingPixels (image, expected);
+    if (differing > maxDifferingPixels)
+    {
+        std::printf ("%d pixels differ from its reference %s (at most %d may)\n", differing,
+                     reference.getFullPathName().toRawUTF8(), maxDifferingPixels);
+        return 5;
+    }
+    std::printf ("matches its reference (%d pixels differ)\n", differing);
+    return 0;
+}
 
 /** The test signal: three tones over a little white noise, the same on both channels,
     played at this rate in blocks of this size. */
@@ -156,6 +235,8 @@ bool parseArguments (const juce::StringArray& args, Options& options)
             options.hoverPos = { pos.upToFirstOccurrenceOf (",", false, false).getIntValue(),
                                  pos.fromFirstOccurrenceOf (",", false, false).getIntValue() };
         }
+        else if (arg == "--reference" && hasValue)
+            options.reference = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
         else
             return false;
     }
@@ -209,14 +290,7 @@ int run (const Options& options)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     editor.reset();
 
-    if (! options.out.getParentDirectory().createDirectory())
-        return 3;
-
-    options.out.deleteFile();
-    juce::FileOutputStream stream (options.out);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+    if (! writePng (image, options.out))
     {
         std::fprintf (stderr, "kelm-snapshot: cannot write %s\n", options.out.getFullPathName().toRawUTF8());
         return 3;
@@ -224,7 +298,7 @@ int run (const Options& options)
 
     std::printf ("%s: %d x %d\n", options.out.getFullPathName().toRawUTF8(), image.getWidth(),
                  image.getHeight());
-    return 0;
+    return options.reference == juce::File() ? 0 : checkReference (image, options.reference);
 }
 } // namespace
 
@@ -240,7 +314,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr,
                       "usage: kelm-snapshot --out FILE.png [--scale S] [--set ID=VALUE]... "
                       "[--pref KEY=VALUE]... [--unlink] [--channel A|B] [--no-spectra] [--signal tones] "
-                      "[--hover X,Y]\n");
+                      "[--hover X,Y] [--reference REFERENCE.png]\n");
         return 64;
     }
 
