@@ -4,7 +4,8 @@
 #   /usr/lib/vst3/Kelm.vst3, /usr/lib/lv2/Kelm.lv2   the plug-in bundles as built
 #   /usr/bin/kelm                                     the standalone app
 #   /usr/share/applications/kelm.desktop, /usr/share/icons/hicolor/scalable/apps/kelm.svg
-#   /usr/share/doc/kelm/                              README, copyright, font licences
+#   /usr/share/doc/kelm/                              README, copyright, changelog, font licences
+#   /usr/share/man/man1/kelm.1.gz                     the app's manual page
 #
 # Everything is installed as the component `kelm`, and the package holds that component
 # alone: JUCE's own install rules (its headers, helpers and CMake files) stay out.
@@ -25,6 +26,23 @@ install(FILES "${CMAKE_CURRENT_LIST_DIR}/kelm.desktop" DESTINATION share/applica
         COMPONENT ${kelm_component})
 install(FILES "${CMAKE_SOURCE_DIR}/resources/yinyang.svg" DESTINATION share/icons/hicolor/scalable/apps
         RENAME kelm.svg COMPONENT ${kelm_component})
+
+# Debian wants the changelog and the manual page compressed, with no time stamp in the
+# gzip header (so the package is the same from one build to the next).
+set(kelm_packaging_out "${CMAKE_BINARY_DIR}/packaging")
+set(kelm_gzipped_docs)
+foreach(doc changelog kelm.1)
+    set(out "${kelm_packaging_out}/${doc}.gz")
+    add_custom_command(OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${kelm_packaging_out}"
+        COMMAND gzip -9 -n -c "${CMAKE_CURRENT_LIST_DIR}/${doc}" > "${out}"
+        DEPENDS "${CMAKE_CURRENT_LIST_DIR}/${doc}"
+        VERBATIM)
+    list(APPEND kelm_gzipped_docs "${out}")
+endforeach()
+add_custom_target(kelm_package_docs ALL DEPENDS ${kelm_gzipped_docs})
+install(FILES "${kelm_packaging_out}/changelog.gz" DESTINATION ${kelm_doc_dir} COMPONENT ${kelm_component})
+install(FILES "${kelm_packaging_out}/kelm.1.gz" DESTINATION share/man/man1 COMPONENT ${kelm_component})
 
 get_property(kelm_licence_files GLOBAL PROPERTY KELM_FONT_LICENCE_FILES)
 install(FILES ${kelm_licence_files} DESTINATION ${kelm_doc_dir}/licences COMPONENT ${kelm_component})

@@ -12,6 +12,7 @@
 # 4. With LV2_PATH on that root alone, lv2ls lists Kelm's URI, lv2info reports its ports
 #    from the unpacked bundle, and kelm-lv2-host loads the unpacked plug-in binary and
 #    checks the levels of a test signal rendered through it.
+# 5. Debian's lintian accepts the package: no error and no warning.
 set -euo pipefail
 
 fail() {
@@ -30,7 +31,7 @@ vst3_arch=$(uname -m)-linux
 for built in "$artefacts/VST3/Kelm.vst3" "$artefacts/LV2/Kelm.lv2" "$artefacts/Standalone/Kelm" "$lv2_host"; do
     [ -e "$built" ] || fail "$built is not built: build the target 'all' first"
 done
-for tool in cpack dpkg-deb lv2ls lv2info desktop-file-validate readelf; do
+for tool in cpack dpkg-deb lv2ls lv2info desktop-file-validate readelf lintian; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
@@ -83,10 +84,12 @@ f usr/share/applications/kelm.desktop
 f usr/share/icons/hicolor/scalable/apps/kelm.svg
 f usr/share/doc/kelm/README.md
 f usr/share/doc/kelm/copyright
+f usr/share/doc/kelm/changelog.gz
+f usr/share/man/man1/kelm.1.gz
 EOF
 
 stray=$(cd "$root" && find . ! -type d | sed 's|^\./||' \
-    | grep -Ev '^usr/(bin/kelm|lib/vst3/Kelm\.vst3/.+|lib/lv2/Kelm\.lv2/.+|share/applications/kelm\.desktop|share/icons/hicolor/scalable/apps/kelm\.svg|share/doc/kelm/.+)$' \
+    | grep -Ev '^usr/(bin/kelm|lib/vst3/Kelm\.vst3/.+|lib/lv2/Kelm\.lv2/.+|share/applications/kelm\.desktop|share/icons/hicolor/scalable/apps/kelm\.svg|share/doc/kelm/.+|share/man/man1/kelm\.1\.gz)$' \
     || true)
 [ -z "$stray" ] || fail "files outside Kelm's paths: $stray"
 
@@ -139,4 +142,8 @@ EOF
 "$lv2_host" "$work/render.wav" >"$work/render.log" 2>&1 || { cat "$work/render.log" >&2; fail "rendering through the unpacked LV2 failed"; }
 grep -qF "from $LV2_PATH " "$work/render.log" || { cat "$work/render.log" >&2; fail "kelm-lv2-host did not load the unpacked bundle"; }
 
-echo "PASS  $(basename "$deb"): files, metadata, and the LV2 found, described and run from the unpacked root"
+# 5. Debian policy, as lintian reads it (it warns that it runs as root; that is no finding).
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+
+echo "PASS  $(basename "$deb"): files, metadata, the LV2 found, described and run from the unpacked root, lintian clean"
