@@ -52,7 +52,10 @@ KelmAudioProcessor::KelmAudioProcessor()
     filterA.prepare (sampleRate);
     filterB.prepare (sampleRate);
     defaultState = apvts.copyState();
+    publishedParameters = defaultState.createCopy();
     presetBank.setProperty (stateIds::currentSlot, 0, nullptr);
+    // "Init" is loaded: edits of it read as modified like edits of any other preset.
+    captureCleanSnapshot();
 }
 
 KelmAudioProcessor::~KelmAudioProcessor() = default;

@@ -4,6 +4,7 @@
 #include "Parameters.h"
 #include "SpectrumTap.h"
 #include "StateIds.h"
+#include "state/XmlScan.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class KelmAudioProcessor : public juce::AudioProcessor, public juce::ChangeBroadcaster
 {
@@ -45,7 +47,8 @@ public:
     using juce::AudioProcessor::processBlock;
 
     // Saved state (PluginProcessorState.cpp): the parameters and the preset bank in one
-    // blob. A blob that cannot be used whole changes nothing.
+    // blob. A blob that cannot be used whole changes nothing. Hosts may call both from
+    // any thread but the audio thread (see stateLock).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -53,6 +56,8 @@ public:
     // parameter defaults; slots 1 to 127 live in presetBank. Numbers out of range are
     // ignored.
     int getCurrentSlot() const;
+    /** Makes slot n (0 to 127) current without loading it, as after storing a preset. */
+    void setCurrentSlot (int n);
     juce::ValueTree findSlotChild (int n) const;
     juce::String getSlotName (int n) const;
     int getNumOccupiedSlots() const;
@@ -66,6 +71,8 @@ public:
     void pushUndoSnapshot();
     void undo();
     void redo();
+    bool canUndo() const noexcept { return ! undoStack.empty(); }
+    bool canRedo() const noexcept { return ! redoStack.empty(); }
 
     // Exchange of single presets and whole banks as XML (PluginProcessorExchange.cpp).
     // Every operation that can fail may also say why, in words for the user, through
@@ -79,7 +86,9 @@ public:
     bool exportBankToFile (const juce::File& file, juce::String* failureReason = nullptr) const;
     juce::String bankToXmlString() const;
     /** Replaces the whole bank with the "Slot" children of a bank document and selects
-        slot 0; a document that is not a bank changes nothing. */
+        slot 0; a document that is not a bank changes nothing. Every import is refused,
+        with nothing changed, when the saved state or the bank document it would lead to
+        (with any slot or undo step loaded) could not be read back. */
     bool importBankFromFile (const juce::File& file, juce::String* failureReason = nullptr);
     bool importBankFromXmlString (const juce::String& text, juce::String* failureReason = nullptr);
 
@@ -88,6 +97,8 @@ public:
     {
         juce::ValueTree state;
         int slot = 0;
+        /** What `state` takes in a saved state, once an import has needed to know. */
+        std::optional<kelm::xmlscan::Extent> storedExtent{};
     };
 
     /** Records an undo step when a parameter gesture begins while no other gesture is
@@ -109,6 +120,21 @@ public:
         JUCE_DECLARE_NON_COPYABLE (GestureListener)
     };
 
+    /** The one owner of the preset bank, the clean snapshot, the undo history and every
+        read or replacement of the parameter tree that Kelm makes (hosts save and restore
+        from their own threads). Each of those operations holds it throughout; the audio
+        thread never takes it.
+
+        Lock order: stateLock, then the parameter state's own lock (copyState and
+        replaceState take it), then a parameter's listener lock (replaceState and
+        setValueNotifyingHost take it while they notify), then publishedLock. The gesture
+        listener is called with a parameter's listener lock held, so it never takes
+        stateLock: it builds its undo entry from publishedParameters and the parameters'
+        atomic values under publishedLock, a leaf that is never held while anything else
+        is called. The undo history itself is only ever touched on the message thread
+        (gestures begun elsewhere are handed over there); host threads never touch it. */
+    mutable juce::CriticalSection stateLock;
+
     juce::AudioProcessorValueTreeState apvts;
     kelm::SpectrumTap inputTap;
     kelm::SpectrumTap outputTap;
@@ -125,19 +151,33 @@ public:
 private:
     /** Runs captureCleanSnapshot on the message thread, unless this processor is gone by then. */
     void postCleanSnapshotCapture();
-    /** Posts an undo step recorded for a gesture begun off the message thread. */
-    void postUndoSnapshot();
-    /** Records an undo step that restores `state` and the current slot. */
-    void pushUndoEntry (juce::ValueTree state);
-    /** The parameter tree as apvts.copyState() gives it, without the state's lock: only
-        for the message thread, where every change of the tree is made. */
-    juce::ValueTree copyStateWithoutLock() const;
-    /** Replaces the live parameter tree with a cleaned copy of a tree from a preset or the saved state. */
-    void replaceParameters (juce::ValueTree newState);
+    /** Records an undo step on the message thread, now or (from another thread) posted. */
+    void recordGestureStep (UndoEntry entry);
+    /** Records an undo step; message thread only. Takes no lock: the gesture listener
+        calls it with a parameter's listener lock held. */
+    void pushUndoEntry (UndoEntry entry);
+    /** The current parameter tree and slot as an undo entry, as copyState() would give
+        the tree, without the parameter state's lock (see stateLock). */
+    UndoEntry gestureSnapshot() const;
+    /** Replaces the live parameter tree with a cleaned copy of a tree from a preset or
+        the saved state (or with an undo step's tree as it is) and publishes it. */
+    void replaceParameters (juce::ValueTree newState, bool clean = true);
+    /** Sets the bank's "currentSlot" and publishes it; stateLock held. */
+    void storeCurrentSlot (int n);
     /** Stores a single-preset document into slot n (1 to 127); false when refused. */
-    bool importSlotFromXml (int n, const juce::XmlElement* xml);
+    bool importSlotFromXml (int n, const juce::XmlElement* xml, juce::String* failureReason);
     /** Replaces the bank with a bank document; false when refused. */
-    bool importBankFromXml (const juce::XmlElement* xml);
+    bool importBankFromXml (const juce::XmlElement* xml, juce::String* failureReason);
+    /** True when the saved state with this bank, and with the current parameters, any
+        slot of it, the defaults or any undo step loaded, and the bank's document could
+        all be read back; otherwise false with the reason. stateLock held. */
+    bool wouldBeReadBack (const juce::ValueTree& bank, const juce::String& what, juce::String* failureReason);
+
+    /** The parameter tree as last replaced, which nothing changes afterwards, and the
+        current slot: what the gesture listener builds its undo entries from. */
+    mutable juce::SpinLock publishedLock;
+    juce::ValueTree publishedParameters;
+    std::atomic<int> publishedSlot{ 0 };
 
     /** Expires with this processor; posted calls hold a weak reference to it. */
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

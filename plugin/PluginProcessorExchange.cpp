@@ -10,6 +10,7 @@ namespace
 using SlotFinder = std::function<juce::ValueTree (int)>;
 
 constexpr const char* noPresetInSlot = "This slot holds no preset.";
+constexpr const char* slotOutOfRange = "Presets are stored in slots 1 to 127.";
 
 /** Returns false, and gives the reason to a caller that asked for one. */
 bool fail (juce::String* failureReason, const juce::String& reason)
@@ -44,13 +45,16 @@ juce::ValueTree buildSlotSnapshot (int n, const juce::ValueTree& defaultState, c
 /** Stores a "Slot" tree from outside into slot n (1 to 127) of the bank. Every check
     comes before the bank changes, so a refused source leaves it untouched. */
 bool writeSlotFromValueTree (int n, const juce::ValueTree& source, juce::ValueTree& bank,
-                             const SlotFinder& findSlot)
+                             const SlotFinder& findSlot, juce::String* failureReason = nullptr)
 {
-    if (n < 1 || n > presets::numSlots || ! source.isValid() || ! source.hasType (stateIds::slot))
-        return false;
+    if (n < 1 || n > presets::numSlots)
+        return fail (failureReason, slotOutOfRange);
+    if (! source.isValid() || ! source.hasType (stateIds::slot))
+        return fail (failureReason, "The document is not a single preset: its root element is \""
+                                        + source.getType().toString() + "\", not \"Slot\".");
     const auto preset = source.getChild (0);
     if (! preset.isValid())
-        return false;
+        return fail (failureReason, "The preset holds no settings.");
 
     // Every child with this number goes, so the new one is the one that is found.
     for (auto old = findSlot (n); old.isValid(); old = findSlot (n))
@@ -68,11 +72,71 @@ bool writeSlotFromValueTree (int n, const juce::ValueTree& source, juce::ValueTr
     bank.appendChild (slot, nullptr);
     return true;
 }
+
+/** The bank document: every occupied slot 1 to 127 in slot order. */
+juce::ValueTree bankDocument (const juce::ValueTree& bank)
+{
+    juce::ValueTree document{ stateIds::presetBank };
+    for (int n = 1; n <= presets::numSlots; ++n)
+        if (const auto slot = trees::findSlot (bank, n); slot.isValid())
+            document.appendChild (slot.createCopy(), nullptr);
+    return document;
+}
 } // namespace
+
+bool KelmAudioProcessor::wouldBeReadBack (const juce::ValueTree& bank, const juce::String& what,
+                                          juce::String* failureReason)
+{
+    const juce::ScopedLock lock (stateLock);
+    // Every parameter tree the saved state can hold while this bank is kept: the one
+    // now, any slot or the defaults loaded, and any step of the history.
+    // (A history step is measured once, the first time an import needs it.)
+    std::vector<xmlscan::Extent> parameterTrees;
+    bool measured = true;
+    const auto add = [&] (const std::optional<xmlscan::Extent>& extent)
+    {
+        measured = measured && extent.has_value();
+        if (extent.has_value())
+            parameterTrees.push_back (*extent);
+    };
+    add (documents::measureStateParameters (apvts.copyState()));
+    add (documents::measureStateParameters (trees::widestLoadedTree (defaultState)));
+    for (int n = 1; n <= presets::numSlots; ++n)
+        if (const auto preset = trees::findSlot (bank, n).getChild (0); preset.hasType (stateIds::kelmState))
+            add (documents::measureStateParameters (trees::widestLoadedTree (preset)));
+    for (auto* history : { &undoStack, &redoStack })
+    {
+        for (auto& entry : *history)
+        {
+            if (! entry.storedExtent.has_value())
+                entry.storedExtent = documents::measureStateParameters (entry.state);
+            add (entry.storedExtent);
+        }
+    }
+
+    if (const auto refusal =
+            measured ? documents::checkStoredState (bank, parameterTrees) : xmlscan::Refusal::malformed;
+        refusal != xmlscan::Refusal::none)
+        return fail (failureReason, what + " cannot be kept: the plug-in's saved state would then have "
+                                        + documents::describeExcess (refusal)
+                                        + ", and could not be restored.");
+
+    const auto xml = bankDocument (bank).createXml();
+    if (const auto refusal = xml != nullptr ? documents::checkDocument (*xml) : xmlscan::Refusal::malformed;
+        refusal != xmlscan::Refusal::none)
+        return fail (failureReason, what + " cannot be kept: the exported bank would then have "
+                                        + documents::describeExcess (refusal)
+                                        + ", and could not be imported.");
+    return true;
+}
 
 bool KelmAudioProcessor::exportSlotToFile (int n, const juce::File& file, juce::String* failureReason)
 {
-    const auto snapshot = buildSlotSnapshot (n, defaultState, [this] (int i) { return findSlotChild (i); });
+    juce::ValueTree snapshot;
+    {
+        const juce::ScopedLock lock (stateLock);
+        snapshot = buildSlotSnapshot (n, defaultState, [this] (int i) { return findSlotChild (i); });
+    }
     if (! snapshot.isValid())
         return fail (failureReason, noPresetInSlot);
     const auto xml = snapshot.createXml();
@@ -81,45 +145,55 @@ bool KelmAudioProcessor::exportSlotToFile (int n, const juce::File& file, juce::
 
 juce::String KelmAudioProcessor::slotToXmlString (int n) const
 {
-    const auto snapshot = buildSlotSnapshot (n, defaultState, [this] (int i) { return findSlotChild (i); });
+    juce::ValueTree snapshot;
+    {
+        const juce::ScopedLock lock (stateLock);
+        snapshot = buildSlotSnapshot (n, defaultState, [this] (int i) { return findSlotChild (i); });
+    }
     if (! snapshot.isValid())
         return {};
     const auto xml = snapshot.createXml();
     return xml != nullptr ? documents::toText (*xml) : juce::String();
 }
 
-bool KelmAudioProcessor::importSlotFromXml (int n, const juce::XmlElement* xml)
+bool KelmAudioProcessor::importSlotFromXml (int n, const juce::XmlElement* xml, juce::String* failureReason)
 {
     if (xml == nullptr)
         return false;
-    const bool stored = writeSlotFromValueTree (n, juce::ValueTree::fromXml (*xml), presetBank,
-                                                [this] (int i) { return findSlotChild (i); });
-    if (stored)
-        sendChangeMessage();
-    return stored;
+    const auto source = juce::ValueTree::fromXml (*xml);
+    {
+        const juce::ScopedLock lock (stateLock);
+        // Tried on a copy of the bank first: the bank changes only if all of it can be kept.
+        auto bank = presetBank.createCopy();
+        if (! writeSlotFromValueTree (
+                n, source, bank, [&bank] (int i) { return trees::findSlot (bank, i); }, failureReason)
+            || ! wouldBeReadBack (bank, "This preset", failureReason))
+            return false;
+        presetBank = bank;
+    }
+    sendChangeMessage();
+    return true;
 }
 
-bool KelmAudioProcessor::importSlotFromFile (int n, const juce::File& file, juce::String*)
+bool KelmAudioProcessor::importSlotFromFile (int n, const juce::File& file, juce::String* failureReason)
 {
     if (n < 1 || n > presets::numSlots)
-        return false;
-    return importSlotFromXml (n, documents::parseFile (file).get());
+        return fail (failureReason, slotOutOfRange);
+    return importSlotFromXml (n, documents::parseFile (file, failureReason).get(), failureReason);
 }
 
-bool KelmAudioProcessor::importSlotFromXmlString (int n, const juce::String& text, juce::String*)
+bool KelmAudioProcessor::importSlotFromXmlString (int n, const juce::String& text,
+                                                  juce::String* failureReason)
 {
     if (n < 1 || n > presets::numSlots)
-        return false;
-    return importSlotFromXml (n, documents::parseText (text).get());
+        return fail (failureReason, slotOutOfRange);
+    return importSlotFromXml (n, documents::parseText (text, failureReason).get(), failureReason);
 }
 
 std::unique_ptr<juce::XmlElement> KelmAudioProcessor::createBankXml() const
 {
-    juce::ValueTree bank{ stateIds::presetBank };
-    for (int n = 1; n <= presets::numSlots; ++n)
-        if (const auto slot = findSlotChild (n); slot.isValid())
-            bank.appendChild (slot.createCopy(), nullptr);
-    return bank.createXml();
+    const juce::ScopedLock lock (stateLock);
+    return bankDocument (presetBank).createXml();
 }
 
 bool KelmAudioProcessor::exportBankToFile (const juce::File& file, juce::String* failureReason) const
@@ -134,29 +208,37 @@ juce::String KelmAudioProcessor::bankToXmlString() const
     return xml != nullptr ? documents::toText (*xml) : juce::String();
 }
 
-bool KelmAudioProcessor::importBankFromXml (const juce::XmlElement* xml)
+bool KelmAudioProcessor::importBankFromXml (const juce::XmlElement* xml, juce::String* failureReason)
 {
     if (xml == nullptr)
         return false;
     const auto source = juce::ValueTree::fromXml (*xml);
     if (! source.isValid() || ! source.hasType (stateIds::presetBank))
-        return false;
-
-    presetBank.removeAllChildren (nullptr);
-    for (const auto& child : source)
-        if (child.hasType (stateIds::slot))
-            presetBank.appendChild (child.createCopy(), nullptr);
-    presetBank.setProperty (stateIds::currentSlot, 0, nullptr);
+        return fail (failureReason, "The document is not a preset bank: its root element is \""
+                                        + source.getType().toString() + "\", not \"PresetBank\".");
+    {
+        const juce::ScopedLock lock (stateLock);
+        juce::ValueTree bank{ stateIds::presetBank };
+        bank.copyPropertiesFrom (presetBank, nullptr);
+        for (const auto& child : source)
+            if (child.hasType (stateIds::slot))
+                bank.appendChild (child.createCopy(), nullptr);
+        bank.setProperty (stateIds::currentSlot, 0, nullptr);
+        if (! wouldBeReadBack (bank, "This bank", failureReason))
+            return false;
+        presetBank = bank;
+        storeCurrentSlot (0);
+    }
     sendChangeMessage();
     return true;
 }
 
-bool KelmAudioProcessor::importBankFromFile (const juce::File& file, juce::String*)
+bool KelmAudioProcessor::importBankFromFile (const juce::File& file, juce::String* failureReason)
 {
-    return importBankFromXml (documents::parseFile (file).get());
+    return importBankFromXml (documents::parseFile (file, failureReason).get(), failureReason);
 }
 
-bool KelmAudioProcessor::importBankFromXmlString (const juce::String& text, juce::String*)
+bool KelmAudioProcessor::importBankFromXmlString (const juce::String& text, juce::String* failureReason)
 {
-    return importBankFromXml (documents::parseText (text).get());
+    return importBankFromXml (documents::parseText (text, failureReason).get(), failureReason);
 }

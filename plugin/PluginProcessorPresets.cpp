@@ -24,17 +24,33 @@ juce::ValueTree presetOf (juce::AudioProcessorValueTreeState& apvts)
 
 int KelmAudioProcessor::getCurrentSlot() const
 {
+    const juce::ScopedLock lock (stateLock);
     const auto slot = trees::readInt (presetBank.getProperty (stateIds::currentSlot));
     return slot.has_value() && *slot >= 0 && *slot <= presets::numSlots ? *slot : 0;
 }
 
+void KelmAudioProcessor::setCurrentSlot (int n)
+{
+    if (n < 0 || n > presets::numSlots)
+        return;
+    {
+        const juce::ScopedLock lock (stateLock);
+        storeCurrentSlot (n);
+    }
+    sendChangeMessage();
+}
+
+void KelmAudioProcessor::storeCurrentSlot (int n)
+{
+    const juce::ScopedLock lock (stateLock);
+    presetBank.setProperty (stateIds::currentSlot, n, nullptr);
+    publishedSlot.store (n);
+}
+
 juce::ValueTree KelmAudioProcessor::findSlotChild (int n) const
 {
-    for (const auto& child : presetBank)
-        if (child.hasType (stateIds::slot)
-            && trees::readInt (child.getProperty (stateIds::index)).value_or (-1) == n)
-            return child;
-    return {};
+    const juce::ScopedLock lock (stateLock);
+    return trees::findSlot (presetBank, n);
 }
 
 juce::String KelmAudioProcessor::getSlotName (int n) const
@@ -43,12 +59,14 @@ juce::String KelmAudioProcessor::getSlotName (int n) const
         return presets::initSlotName;
     if (! isBankSlot (n))
         return {};
+    const juce::ScopedLock lock (stateLock);
     return findSlotChild (n).getProperty (stateIds::name).toString();
 }
 
 int KelmAudioProcessor::getNumOccupiedSlots() const
 {
     std::bitset<presets::numSlots + 1> occupied;
+    const juce::ScopedLock lock (stateLock);
     for (const auto& child : presetBank)
     {
         if (! child.hasType (stateIds::slot))
@@ -65,6 +83,7 @@ void KelmAudioProcessor::saveToSlot (int n)
     if (! isBankSlot (n))
         return;
 
+    const juce::ScopedLock lock (stateLock);
     const auto existing = findSlotChild (n);
     const auto name = existing.isValid() ? existing.getProperty (stateIds::name).toString()
                                          : presets::defaultSlotNamePrefix + juce::String (n);
@@ -77,7 +96,7 @@ void KelmAudioProcessor::saveToSlot (int n)
     slot.setProperty (stateIds::name, name, nullptr);
     slot.appendChild (presetOf (apvts), nullptr);
     presetBank.appendChild (slot, nullptr);
-    presetBank.setProperty (stateIds::currentSlot, n, nullptr);
+    storeCurrentSlot (n);
 
     postCleanSnapshotCapture();
     sendChangeMessage();
@@ -88,6 +107,7 @@ void KelmAudioProcessor::loadFromSlot (int n)
     if (n < 0 || n > presets::numSlots)
         return;
 
+    const juce::ScopedLock lock (stateLock);
     cleanSnapshot = {};
     auto* bypass = apvts.getParameter (paramIds::bypass);
     const float bypassRaw = bypassValue->load();
@@ -100,7 +120,7 @@ void KelmAudioProcessor::loadFromSlot (int n)
     else
     {
         const auto stored = findSlotChild (n).getChild (0);
-        if (stored.isValid() && stored.hasType (apvts.state.getType()))
+        if (stored.isValid() && stored.hasType (stateIds::kelmState))
             preset = stored;
     }
 
@@ -111,7 +131,13 @@ void KelmAudioProcessor::loadFromSlot (int n)
         bypass->setValueNotifyingHost (bypass->convertTo0to1 (bypassRaw));
         postCleanSnapshotCapture();
     }
-    presetBank.setProperty (stateIds::currentSlot, n, nullptr);
+    else
+    {
+        // Nothing is loaded, so the values as they stand are the slot's until the next
+        // save or load, and edits of them read as modified.
+        captureCleanSnapshot();
+    }
+    storeCurrentSlot (n);
     sendChangeMessage();
 }
 
@@ -119,15 +145,19 @@ void KelmAudioProcessor::renameSlot (int n, const juce::String& name)
 {
     if (! isBankSlot (n))
         return;
-    auto slot = findSlotChild (n);
-    if (! slot.isValid())
-        return;
-    slot.setProperty (stateIds::name, name, nullptr);
+    {
+        const juce::ScopedLock lock (stateLock);
+        auto slot = findSlotChild (n);
+        if (! slot.isValid())
+            return;
+        slot.setProperty (stateIds::name, name, nullptr);
+    }
     sendChangeMessage();
 }
 
 bool KelmAudioProcessor::isPresetModified()
 {
+    const juce::ScopedLock lock (stateLock);
     if (! cleanSnapshot.isValid())
         return false;
     return ! presetOf (apvts).isEquivalentTo (cleanSnapshot);
@@ -135,5 +165,6 @@ bool KelmAudioProcessor::isPresetModified()
 
 void KelmAudioProcessor::captureCleanSnapshot()
 {
+    const juce::ScopedLock lock (stateLock);
     cleanSnapshot = presetOf (apvts);
 }

@@ -7,12 +7,17 @@ using namespace kelm;
 
 void KelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
-    for (auto bank = state.getChildWithName (stateIds::presetBank); bank.isValid();
-         bank = state.getChildWithName (stateIds::presetBank))
-        state.removeChild (bank, nullptr);
-    if (presetBank.isValid())
-        state.appendChild (presetBank.createCopy(), nullptr);
+    juce::ValueTree state;
+    {
+        const juce::ScopedLock lock (stateLock);
+        state = apvts.copyState();
+        for (auto bank = state.getChildWithName (stateIds::presetBank); bank.isValid();
+             bank = state.getChildWithName (stateIds::presetBank))
+            state.removeChild (bank, nullptr);
+        if (presetBank.isValid())
+            state.appendChild (presetBank.createCopy(), nullptr);
+    }
+    // From here on the copy is this call's own.
     state.setProperty (stateIds::schemaVersion, presets::schemaVersion, nullptr);
 
     if (const auto xml = state.createXml())
@@ -23,12 +28,12 @@ void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The blob is checked before its XML is parsed; see documents::parseStateBlob.
     const auto xml = documents::parseStateBlob (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateIds::kelmState.toString()))
         return;
 
     // A root that differs only in letter case is read as the parameter tree itself, so
     // that the live tree and the slots saved from it keep the exact type.
-    xml->setTagName (apvts.state.getType());
+    xml->setTagName (stateIds::kelmState);
     auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid())
         return;
@@ -47,17 +52,35 @@ void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     [[maybe_unused]] const int schemaVersion =
         trees::readInt (state.getProperty (stateIds::schemaVersion)).value_or (0);
 
-    if (bank.isValid())
-        presetBank = bank;
-    replaceParameters (state); // also takes every "PresetBank" child out of the tree
+    {
+        const juce::ScopedLock lock (stateLock);
+        if (bank.isValid())
+        {
+            presetBank = bank;
+            publishedSlot.store (getCurrentSlot());
+        }
+        replaceParameters (state); // also takes every "PresetBank" child out of the tree
+        // The restored values are the clean ones: until their capture has run, the preset
+        // reads as not modified rather than being compared with what came before.
+        cleanSnapshot = {};
+    }
     postCleanSnapshotCapture();
     sendChangeMessage();
 }
 
-void KelmAudioProcessor::replaceParameters (juce::ValueTree newState)
+void KelmAudioProcessor::replaceParameters (juce::ValueTree newState, bool clean)
 {
-    trees::sanitiseParameterTree (newState);
+    const juce::ScopedLock lock (stateLock);
+    if (clean)
+        trees::sanitiseParameterTree (newState);
     apvts.replaceState (newState);
+    // A copy of its own: the live tree changes with every flushed value. The old one is
+    // let go after the lock, as the last owner frees it.
+    auto published = apvts.copyState();
+    {
+        const juce::SpinLock::ScopedLockType publishing (publishedLock);
+        std::swap (publishedParameters, published);
+    }
 }
 
 void KelmAudioProcessor::postCleanSnapshotCapture()

@@ -30,50 +30,59 @@ void KelmAudioProcessor::GestureListener::parameterGestureChanged (int, bool ges
     }
     if (openGestures.fetch_add (1) > 0)
         return;
-    // The history belongs to the message thread; a gesture begun elsewhere is recorded there.
-    // The parameter holds its listener lock during this call, and replaceState takes the
-    // state's lock before that one, so the state is copied here without its lock.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        processor.pushUndoEntry (processor.copyStateWithoutLock());
-    else
-        processor.postUndoSnapshot();
+    // The parameter holds its listener lock during this call, so the values from before
+    // the gesture are taken without stateLock (see there).
+    processor.recordGestureStep (processor.gestureSnapshot());
 }
 
-void KelmAudioProcessor::postUndoSnapshot()
+KelmAudioProcessor::UndoEntry KelmAudioProcessor::gestureSnapshot() const
 {
-    juce::MessageManager::callAsync (
-        [weak = std::weak_ptr<bool> (alive), this]
-        {
-            if (weak.lock() != nullptr)
-                pushUndoSnapshot();
-        });
-}
-
-void KelmAudioProcessor::pushUndoSnapshot()
-{
-    if (! suppressUndo)
-        pushUndoEntry (apvts.copyState());
-}
-
-juce::ValueTree KelmAudioProcessor::copyStateWithoutLock() const
-{
-    // As copyState() does: the live tree with every parameter's current value in it
-    // (the tree itself takes them only when the state's timer next runs).
-    auto state = apvts.state.createCopy();
+    juce::ValueTree published;
+    {
+        const juce::SpinLock::ScopedLockType lock (publishedLock);
+        published = publishedParameters;
+    }
+    // As copyState() gives it: the last tree that replaced the state, which only values
+    // have changed since, with every parameter's current value.
+    auto state = published.createCopy();
     for (const auto* parameter : getParameters())
         if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
             if (auto child = state.getChildWithProperty (stateIds::id, ranged->getParameterID());
                 child.isValid())
                 child.setProperty (stateIds::value,
                                    apvts.getRawParameterValue (ranged->getParameterID())->load(), nullptr);
-    return state;
+    return { std::move (state), publishedSlot.load() };
 }
 
-void KelmAudioProcessor::pushUndoEntry (juce::ValueTree state)
+void KelmAudioProcessor::recordGestureStep (UndoEntry entry)
+{
+    // The history belongs to the message thread; a gesture begun elsewhere is recorded
+    // there, with the values from before it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        pushUndoEntry (std::move (entry));
+        return;
+    }
+    juce::MessageManager::callAsync (
+        [weak = std::weak_ptr<bool> (alive), this, entry = std::move (entry)]() mutable
+        {
+            if (weak.lock() != nullptr)
+                pushUndoEntry (std::move (entry));
+        });
+}
+
+void KelmAudioProcessor::pushUndoSnapshot()
+{
+    const juce::ScopedLock lock (stateLock);
+    if (! suppressUndo)
+        pushUndoEntry ({ apvts.copyState(), getCurrentSlot() });
+}
+
+void KelmAudioProcessor::pushUndoEntry (UndoEntry entry)
 {
     if (suppressUndo)
         return;
-    undoStack.push_back ({ std::move (state), getCurrentSlot() });
+    undoStack.push_back (std::move (entry));
     while (undoStack.size() > presets::maxUndoSteps)
         undoStack.pop_front();
     redoStack.clear();
@@ -82,24 +91,30 @@ void KelmAudioProcessor::pushUndoEntry (juce::ValueTree state)
 
 void KelmAudioProcessor::undo()
 {
-    if (undoStack.empty())
-        return;
-    redoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
-    auto entry = std::move (undoStack.back());
-    undoStack.pop_back();
-    apvts.replaceState (entry.state);
-    presetBank.setProperty (stateIds::currentSlot, entry.slot, nullptr);
+    {
+        const juce::ScopedLock lock (stateLock);
+        if (undoStack.empty())
+            return;
+        redoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
+        auto entry = std::move (undoStack.back());
+        undoStack.pop_back();
+        replaceParameters (entry.state, false);
+        storeCurrentSlot (entry.slot);
+    }
     sendChangeMessage();
 }
 
 void KelmAudioProcessor::redo()
 {
-    if (redoStack.empty())
-        return;
-    undoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
-    auto entry = std::move (redoStack.back());
-    redoStack.pop_back();
-    apvts.replaceState (entry.state);
-    presetBank.setProperty (stateIds::currentSlot, entry.slot, nullptr);
+    {
+        const juce::ScopedLock lock (stateLock);
+        if (redoStack.empty())
+            return;
+        undoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
+        auto entry = std::move (redoStack.back());
+        redoStack.pop_back();
+        replaceParameters (entry.state, false);
+        storeCurrentSlot (entry.slot);
+    }
     sendChangeMessage();
 }

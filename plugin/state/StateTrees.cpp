@@ -75,6 +75,10 @@ bool isWholeNumber (const juce::String& text)
     return p.isEmpty();
 }
 
+/** The longest text a parameter value takes in a saved tree: a double with 17
+    significant digits, sign, point and exponent. */
+constexpr int widestValueChars = 32;
+
 const ParamSpec* findParameter (const juce::String& id)
 {
     for (const auto& info : parameterTable())
@@ -136,6 +140,15 @@ std::optional<double> readFiniteNumber (const juce::var& value)
     return number;
 }
 
+juce::ValueTree findSlot (const juce::ValueTree& bank, int n)
+{
+    for (const auto& child : bank)
+        if (child.hasType (stateIds::slot)
+            && readInt (child.getProperty (stateIds::index)).value_or (-1) == n)
+            return child;
+    return {};
+}
+
 void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::StringRef> ids)
 {
     for (int i = state.getNumChildren(); --i >= 0;)
@@ -186,5 +199,25 @@ void sanitiseParameterTree (juce::ValueTree state)
             child.setProperty (stateIds::value, clamped, nullptr);
         ++i;
     }
+}
+
+juce::ValueTree widestLoadedTree (const juce::ValueTree& preset)
+{
+    auto tree = preset.createCopy();
+    sanitiseParameterTree (tree);
+    const auto widest = juce::String::repeatedString ("0", widestValueChars);
+    for (const auto& info : parameterTable())
+    {
+        const juce::String id (info.id.c_str());
+        auto child = tree.getChildWithProperty (stateIds::id, id);
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (stateIds::param);
+            child.setProperty (stateIds::id, id, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        child.setProperty (stateIds::value, widest, nullptr);
+    }
+    return tree;
 }
 } // namespace kelm::trees

@@ -18,6 +18,10 @@ std::optional<int> readInt (const juce::var& value);
     nothing for text such as "20Hz", "nan", "inf" or "". */
 std::optional<double> readFiniteNumber (const juce::var& value);
 
+/** The first "Slot" child of a bank (in child order) whose "index", read as an int,
+    equals n; an invalid tree when there is none. */
+juce::ValueTree findSlot (const juce::ValueTree& bank, int n);
+
 /** Removes, from the last child to the first, every "PARAM" child whose "id" equals
     one of the IDs. */
 void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::StringRef> ids);
@@ -32,4 +36,11 @@ void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::St
     - clamps a known parameter's value into its range.
     Children and properties it does not know are left as they are. */
 void sanitiseParameterTree (juce::ValueTree state);
+
+/** The parameter tree as it can stand at most once the preset has been loaded: cleaned
+    as sanitiseParameterTree does, with a "PARAM" for every parameter it does not
+    mention (the parameter state adds those), and every parameter's value written as
+    widely as a value can be written. What a saved state holding the loaded preset takes
+    is at most what one holding this tree takes. */
+juce::ValueTree widestLoadedTree (const juce::ValueTree& preset);
 } // namespace kelm::trees

@@ -1,6 +1,8 @@
 #include "XmlScan.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kelm::xmlscan
@@ -109,10 +111,16 @@ public:
     {
     }
 
+    /** Why the text was refused; `malformed` unless a limit was the reason. */
+    Refusal refusal = Refusal::malformed;
+    /** What the text held, as far as the scan got. */
+    Extent extent;
+
     bool run()
     {
+        extent.bytes = text.size();
         if (text.size() > limits.maxBytes)
-            return false;
+            return refuse (Refusal::tooLarge);
         if (! skipMisc())
             return false;
         if (! startsElement())
@@ -121,6 +129,12 @@ public:
     }
 
 private:
+    bool refuse (Refusal why) noexcept
+    {
+        refusal = why;
+        return false;
+    }
+
     bool atEnd() const noexcept { return pos >= text.size(); }
     char peek (std::size_t ahead = 0) const noexcept
     {
@@ -252,8 +266,9 @@ private:
                 if (seen == stored)
                     return false;
             if (static_cast<int> (attributeNames.size()) >= limits.maxAttributes)
-                return false;
+                return refuse (Refusal::tooManyAttributes);
             attributeNames.push_back (stored);
+            extent.attributes = std::max (extent.attributes, static_cast<int> (attributeNames.size()));
 
             skipSpace();
             if (peek() != '=')
@@ -290,8 +305,8 @@ private:
     bool openElement()
     {
         ++pos; // '<'
-        if (++elements > limits.maxElements)
-            return false;
+        if (++extent.elements > limits.maxElements)
+            return refuse (Refusal::tooManyElements);
         const auto tag = readName();
         if (tag.empty())
             return false;
@@ -301,8 +316,9 @@ private:
         if (! empty)
         {
             if (static_cast<int> (open.size()) >= limits.maxDepth)
-                return false;
+                return refuse (Refusal::tooDeep);
             open.push_back (tag);
+            extent.depth = std::max (extent.depth, static_cast<int> (open.size()));
         }
         return true;
     }
@@ -377,21 +393,62 @@ private:
     std::string_view text;
     const Limits& limits;
     std::size_t pos = 0;
-    std::size_t elements = 0;
     std::vector<std::string_view> open;
     std::vector<std::string_view> attributeNames;
 };
 } // namespace
 
-bool isSafeDocument (std::string_view text, const Limits& limits) noexcept
+Refusal scanDocument (std::string_view text, const Limits& limits) noexcept
 {
     try
     {
-        return Scanner (text, limits).run();
+        Scanner scanner (text, limits);
+        return scanner.run() ? Refusal::none : scanner.refusal;
     }
     catch (...) // only the name stacks allocate
     {
-        return false;
+        return Refusal::malformed;
     }
+}
+
+bool isSafeDocument (std::string_view text, const Limits& limits) noexcept
+{
+    return scanDocument (text, limits) == Refusal::none;
+}
+
+std::optional<Extent> measureDocument (std::string_view text) noexcept
+{
+    const Limits unlimited{ std::numeric_limits<std::size_t>::max(), std::numeric_limits<int>::max(),
+                            std::numeric_limits<std::size_t>::max(), std::numeric_limits<int>::max() };
+    try
+    {
+        Scanner scanner (text, unlimited);
+        if (! scanner.run())
+            return std::nullopt;
+        return scanner.extent;
+    }
+    catch (...)
+    {
+        return std::nullopt;
+    }
+}
+
+Refusal exceededLimit (const Extent& extent, const Limits& limits) noexcept
+{
+    if (extent.bytes > limits.maxBytes)
+        return Refusal::tooLarge;
+    if (extent.depth > limits.maxDepth)
+        return Refusal::tooDeep;
+    if (extent.attributes > limits.maxAttributes)
+        return Refusal::tooManyAttributes;
+    if (extent.elements > limits.maxElements)
+        return Refusal::tooManyElements;
+    return Refusal::none;
+}
+
+Extent nestedExtent (const Extent& outer, const Extent& inner) noexcept
+{
+    return { outer.bytes + inner.bytes, std::max (outer.depth, inner.depth + 1),
+             outer.elements + inner.elements, std::max (outer.attributes, inner.attributes) };
 }
 } // namespace kelm::xmlscan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 // Checks run on XML text from outside (session blobs, preset and bank files, the
@@ -22,6 +23,36 @@ struct Limits
     int maxAttributes = 32;
 };
 
+/** Why a text was refused, or `none`. */
+enum class Refusal
+{
+    none,
+    /** Not well-formed, or using XML that Kelm's documents never hold. */
+    malformed,
+    tooLarge,
+    tooDeep,
+    tooManyAttributes,
+    tooManyElements
+};
+
+/** How much of each limited thing a well-formed document holds, counted as the scan
+    counts against Limits: `depth` is the deepest nesting of elements that hold content
+    (an element closed with "/>" opens no level), `attributes` the most on one element. */
+struct Extent
+{
+    std::size_t bytes = 0;
+    int depth = 0;
+    std::size_t elements = 0;
+    int attributes = 0;
+};
+
+/** The first limit the extent goes beyond, or `none`. */
+Refusal exceededLimit (const Extent& extent, const Limits& limits = {}) noexcept;
+
+/** The extent of the document that holds `inner` as the last child of the root element
+    of `outer` (a root that holds content already). */
+Extent nestedExtent (const Extent& outer, const Extent& inner) noexcept;
+
 /** True when the bytes are valid UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. */
 bool isValidUtf8 (std::string_view bytes) noexcept;
 
@@ -32,4 +63,10 @@ bool isValidUtf8 (std::string_view bytes) noexcept;
     and no document type declaration. Whatever follows the root element is not examined,
     as the parser ignores it too. The text is taken as UTF-8 (see isValidUtf8). */
 bool isSafeDocument (std::string_view text, const Limits& limits = {}) noexcept;
+/** As isSafeDocument, saying why a text is refused. */
+Refusal scanDocument (std::string_view text, const Limits& limits = {}) noexcept;
+
+/** The extent of a document that isSafeDocument would accept without any limits;
+    nothing when it would refuse it for anything but a limit. */
+std::optional<Extent> measureDocument (std::string_view text) noexcept;
 } // namespace kelm::xmlscan

@@ -102,13 +102,25 @@ TEST_F (PresetBank, LoadingAnEmptyOrForeignSlotOnlySelectsIt)
         EXPECT_NEAR (raw ("mix"), 0.4f, 1e-6f);
         EXPECT_TRUE (processor.undoStack.empty());
         EXPECT_EQ (changes.take(), 1);
-        EXPECT_FALSE (processor.isPresetModified()); // until the next save or load
+        // The values as they stand belong to the slot until the next save or load, and
+        // edits of them read as modified.
+        EXPECT_FALSE (processor.isPresetModified());
+        settle();
+        EXPECT_FALSE (processor.isPresetModified());
+        set ("mix", 0.5f);
+        EXPECT_TRUE (processor.isPresetModified());
     }
 }
 
 TEST_F (PresetBank, ModifiedMarkerFollowsTheCleanSnapshot)
 {
-    EXPECT_FALSE (processor.isPresetModified()); // no snapshot yet
+    // A fresh processor has "Init" loaded, and edits of it are edits like any other.
+    EXPECT_FALSE (processor.isPresetModified());
+    set ("outMidGB", 1.0f);
+    EXPECT_TRUE (processor.isPresetModified());
+    set ("outMidGB", 0.0f);
+    EXPECT_FALSE (processor.isPresetModified());
+
     processor.saveToSlot (2);
     settle();
     EXPECT_FALSE (processor.isPresetModified());

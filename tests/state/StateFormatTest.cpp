@@ -252,8 +252,11 @@ TEST_F (StateFormat, RestoreCapturesACleanSnapshotOnTheMessageThread)
     ASSERT_TRUE (processor.isPresetModified());
 
     processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    EXPECT_TRUE (processor.isPresetModified()); // the capture is posted, not yet run
-    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! processor.isPresetModified(); }));
+    // The capture is posted, not yet run; meanwhile the restored values read as clean,
+    // not as changes against the snapshot from before the restore.
+    EXPECT_FALSE (processor.isPresetModified());
+    settle();
+    EXPECT_FALSE (processor.isPresetModified());
     set ("outLpB", 5000.0f);
     EXPECT_TRUE (processor.isPresetModified());
 }

@@ -113,11 +113,22 @@ TEST_F (UndoHistory, UndoNeitherRecordsNorTouchesTheCleanSnapshot)
     EXPECT_TRUE (processor.undoStack.empty());
 }
 
+// The step is recorded on the message thread, with the values from before the gesture
+// even when the gesture has moved them by then.
 TEST_F (UndoHistory, AGestureBegunOffTheMessageThreadIsRecordedThere)
 {
-    std::thread other ([this] { processor.apvts.getParameter ("mix")->beginChangeGesture(); });
+    set ("mix", 0.5f);
+    std::thread other (
+        [this]
+        {
+            auto* mix = processor.apvts.getParameter ("mix");
+            mix->beginChangeGesture();
+            mix->setValueNotifyingHost (0.9f);
+            mix->endChangeGesture();
+        });
     other.join();
     EXPECT_TRUE (processor.undoStack.empty());
     EXPECT_TRUE (pumpMessagesUntil ([this] { return processor.undoStack.size() == 1; }));
-    processor.apvts.getParameter ("mix")->endChangeGesture();
+    processor.undo();
+    EXPECT_EQ (raw ("mix"), 0.5f);
 }
