@@ -2,7 +2,8 @@
 
 void DoubleClickTextButton::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (onDoubleClick)
+    // The framework still delivers mouse events to a disabled button.
+    if (isEnabled() && onDoubleClick)
         onDoubleClick();
 }
 

@@ -15,7 +15,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     bool hitTest (int x, int y) override;
 
-    /** Called on a double-click. */
+    /** Called on a double-click, unless the button is disabled. */
     std::function<void()> onDoubleClick;
     /** Returns true for the points (button coordinates) where a click should fall
         through to whatever lies below the button. */

@@ -72,6 +72,10 @@ void KelmSlider::mouseUp (const juce::MouseEvent& e)
 
 void KelmSlider::mouseDoubleClick (const juce::MouseEvent&)
 {
+    // The framework still delivers mouse events to a disabled slider.
+    if (! isEnabled())
+        return;
+
     if (stepped)
     {
         if (onStep)
@@ -79,6 +83,9 @@ void KelmSlider::mouseDoubleClick (const juce::MouseEvent&)
         return;
     }
 
+    // One drag's worth of notifications around the reset, so that an attached parameter
+    // takes it as one gesture.
+    const juce::Slider::ScopedDragNotification gesture (*this);
     setValue (defaultValue, juce::sendNotificationSync);
 }
 

@@ -5,7 +5,7 @@
 
 using kelm::test::mouseEventAt;
 
-TEST (DoubleClickTextButton, DoubleClickCallsTheCallbackWhenSet)
+TEST (DoubleClickTextButton, DoubleClickCallsTheCallbackWhenSetAndEnabled)
 {
     DoubleClickTextButton button ("tab");
     button.setBounds (0, 0, 40, 20);
@@ -17,6 +17,18 @@ TEST (DoubleClickTextButton, DoubleClickCallsTheCallbackWhenSet)
     button.onDoubleClick = [&calls] { ++calls; };
     button.mouseDoubleClick (event);
     EXPECT_EQ (calls, 1);
+
+    // The framework still hands a disabled button its double-clicks, itself or through a
+    // disabled parent; they do nothing.
+    button.setEnabled (false);
+    button.mouseDoubleClick (event);
+    juce::Component parent;
+    parent.addChildComponent (button);
+    button.setEnabled (true);
+    parent.setEnabled (false);
+    button.mouseDoubleClick (event);
+    EXPECT_EQ (calls, 1);
+    parent.removeChildComponent (&button);
 }
 
 TEST (DoubleClickTextButton, PassThroughTestLetsClicksReachTheComponentBelow)

@@ -12,11 +12,25 @@ using kelm::test::mouseEventAt;
 
 namespace
 {
-/** Records every value a slider reports to its listeners. */
+/** Records every value a slider reports to its listeners, and its drags: a value reported
+    inside a drag is what an attached parameter takes as part of one gesture. */
 struct ValueRecorder : juce::Slider::Listener
 {
-    void sliderValueChanged (juce::Slider* slider) override { values.push_back (slider->getValue()); }
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        values.push_back (slider->getValue());
+        valuesInsideDrags += inDrag ? 1 : 0;
+    }
+    void sliderDragStarted (juce::Slider*) override
+    {
+        inDrag = true;
+        ++drags;
+    }
+    void sliderDragEnded (juce::Slider*) override { inDrag = false; }
+
     std::vector<double> values;
+    bool inDrag = false;
+    int drags = 0, valuesInsideDrags = 0;
 };
 
 /** A 140 × 20 slider over 0 … 1, the size the stepped-mode rule is stated for. */
@@ -73,6 +87,16 @@ TEST_F (KelmSliderTest, DoubleClickRestoresTheDefaultBeforeReturning)
 
     EXPECT_EQ (slider.getValue(), 0.5);
     EXPECT_EQ (recorder.values, std::vector<double>{ 0.5 });
+    EXPECT_EQ (recorder.drags, 1) << "the reset is one gesture";
+    EXPECT_EQ (recorder.valuesInsideDrags, 1);
+    EXPECT_FALSE (recorder.inDrag);
+
+    // A disabled slider keeps its value.
+    slider.setValue (0.2, juce::dontSendNotification);
+    slider.setEnabled (false);
+    doubleClick();
+    EXPECT_EQ (slider.getValue(), 0.2);
+    EXPECT_EQ (recorder.drags, 1);
     slider.removeListener (&recorder);
 }
 
