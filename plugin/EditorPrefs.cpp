@@ -134,6 +134,20 @@ juce::File readLastFileChooserDir (const juce::PropertySet& prefs, const juce::F
     return folder.isDirectory() ? folder : fallback;
 }
 
+juce::File chooserStartFolder (const juce::File& lastUsed, const juce::File& documents,
+                               const juce::File& home)
+{
+    if (lastUsed.isDirectory())
+        return lastUsed;
+    return documents.isDirectory() ? documents : home;
+}
+
+juce::File chooserStartFolder (const juce::File& lastUsed)
+{
+    return chooserStartFolder (lastUsed, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
+                               juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+}
+
 void storePref (juce::PropertiesFile& prefs, juce::StringRef key, const juce::var& value)
 {
     prefs.setValue (key, value);

@@ -55,6 +55,15 @@ bool readShowOutSpec (const juce::PropertySet& prefs);
     absolute path naming an existing directory, otherwise `fallback`. */
 juce::File readLastFileChooserDir (const juce::PropertySet& prefs, const juce::File& fallback);
 
+/** The folder a file chooser starts in: `lastUsed` when it is an existing folder, else
+    `documents` when that exists, else `home`. A chooser never opens on a folder that is
+    not there, such as a user's missing Documents folder. */
+juce::File chooserStartFolder (const juce::File& lastUsed, const juce::File& documents,
+                               const juce::File& home);
+
+/** The same with the user's own documents and home folders. */
+juce::File chooserStartFolder (const juce::File& lastUsed);
+
 /** Writes one preference and saves it at once instead of after the deferred-save delay.
     A file that cannot be written keeps the value in memory for the rest of the process. */
 void storePref (juce::PropertiesFile& prefs, juce::StringRef key, const juce::var& value);

@@ -4,7 +4,9 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -199,6 +201,35 @@ void KelmLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.setFont (juce::Font (optionsFor (averiaTypeface, kelm::tooltipFontHeight)));
     g.drawFittedText (text, kelm::tooltipTextArea (width, height), juce::Justification::centred, 1, 0.0f);
 }
+
+namespace kelm::defaultLook
+{
+namespace
+{
+/** The looks on offer, the most recently offered last. */
+std::vector<KelmLookAndFeel*>& looksOnOffer()
+{
+    static std::vector<KelmLookAndFeel*> looks;
+    return looks;
+}
+} // namespace
+
+void offer (KelmLookAndFeel& look)
+{
+    auto& looks = looksOnOffer();
+    looks.erase (std::remove (looks.begin(), looks.end(), &look), looks.end());
+    looks.push_back (&look);
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+}
+
+void withdraw (KelmLookAndFeel& look)
+{
+    auto& looks = looksOnOffer();
+    looks.erase (std::remove (looks.begin(), looks.end(), &look), looks.end());
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &look)
+        juce::LookAndFeel::setDefaultLookAndFeel (looks.empty() ? nullptr : looks.back());
+}
+} // namespace kelm::defaultLook
 
 juce::Font getUnifontFont (float height)
 {

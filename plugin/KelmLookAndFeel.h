@@ -58,6 +58,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmLookAndFeel)
 };
 
+/** The process-wide default look-and-feel while Kelm editors are open. Alert windows,
+    which have no parent inside an editor, and the font getters below read the default,
+    and every instance's editor shares it, so it must stay a Kelm look as long as any
+    editor is open: each editor offers its own look when it opens and withdraws it when
+    it closes, and the default is then handed to the look of the most recently opened
+    editor still open, or back to the framework's own after the last. Message thread only. */
+namespace kelm::defaultLook
+{
+/** Makes `look` the default; it stays on offer until withdrawn. */
+void offer (KelmLookAndFeel& look);
+/** Takes `look` off offer; if it is the default, another look on offer (or none)
+    becomes the default before `look` can be destroyed. */
+void withdraw (KelmLookAndFeel& look);
+} // namespace kelm::defaultLook
+
 /** The Unifont face at `height` when the default look-and-feel is a KelmLookAndFeel with
     Unifont loaded; otherwise the default sans-serif face at that height. */
 juce::Font getUnifontFont (float height);

@@ -3,6 +3,20 @@
 #include "EditorColours.h"
 #include "EditorPrefs.h"
 
+namespace
+{
+/** Leaves the keyboard focus to the window itself: no control inside takes it on a
+    click, so none of them uses up a key (Return on a button, arrows on the selector). */
+void keepFocusOffControls (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        child->setWantsKeyboardFocus (false);
+        keepFocusOffControls (*child);
+    }
+}
+} // namespace
+
 KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , kelmProcessor (p)
@@ -11,7 +25,7 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     , tooltipWindow (this, DragAwareTooltipWindow::defaultDelayMs)
 {
     // Windows without a parent inside the editor (alert windows) draw with Kelm's look too.
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    kelm::defaultLook::offer (lookAndFeel);
     setLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (content);
@@ -65,6 +79,9 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     setResizable (true, true);
     kelm::applyWindowConstraints (*getConstrainer());
 
+    keepFocusOffControls (*this);
+    setWantsKeyboardFocus (true);
+
     const auto size = kelm::windowSizeForScale (kelm::readUiScale (prefs));
     setSize (size.width, size.height);
 }
@@ -72,9 +89,26 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
 KelmAudioProcessorEditor::~KelmAudioProcessorEditor()
 {
     // Clear both uses of the look-and-feel before it goes, so no component or dialog
-    // opened later is left pointing at it.
+    // opened later is left pointing at it. Another editor still open keeps the default
+    // look a Kelm one.
     setLookAndFeel (nullptr);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    kelm::defaultLook::withdraw (lookAndFeel);
+}
+
+bool KelmAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    switch (kelm::topbar::historyKeyFor (key))
+    {
+        case kelm::topbar::HistoryKey::undo:
+            topPanel.undoStep();
+            return true;
+        case kelm::topbar::HistoryKey::redo:
+            topPanel.redoStep();
+            return true;
+        case kelm::topbar::HistoryKey::none:
+            break;
+    }
+    return false;
 }
 
 void KelmAudioProcessorEditor::paint (juce::Graphics& g)

@@ -142,6 +142,27 @@ juce::String slotItemText (int slot, bool occupied, const juce::String& name)
         return number + texts::emptySlot;
     return number + (name.isEmpty() ? juce::String (texts::unnamedSlot) : name);
 }
+
+bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept
+{
+    return presetModified && ! performanceMode;
+}
+
+HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
+{
+    const auto modifiers = key.getModifiers().withoutMouseButtons();
+    const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
+    const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier
+                                           | juce::ModifierKeys::shiftModifier);
+    // Letters arrive in either case, depending on the shift key.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (modifiers == command && letter == 'Z')
+        return HistoryKey::undo;
+    if ((modifiers == command && letter == 'Y') || (modifiers == commandShift && letter == 'Z'))
+        return HistoryKey::redo;
+    return HistoryKey::none;
+}
 } // namespace kelm::topbar
 
 //==============================================================================
@@ -189,16 +210,8 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
     // Menu buttons open their menus; the actions live in the menu code.
     menuButton.onClick = [this] { showHamburgerMenu(); };
     presetMenuButton.onClick = [this] { showPresetMgmtMenu(); };
-    undoButton.onClick = [this]
-    {
-        if (! processor.undoStack.empty())
-            processor.undo();
-    };
-    redoButton.onClick = [this]
-    {
-        if (! processor.redoStack.empty())
-            processor.redo();
-    };
+    undoButton.onClick = [this] { undoStep(); };
+    redoButton.onClick = [this] { redoStep(); };
     powerButton.onClick = [this] { onPowerClicked(); };
     tooltipsButton.onClick = [this]
     {
@@ -232,8 +245,7 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
 
     processor.addChangeListener (this);
 
-    lastDir = kelm::readLastFileChooserDir (
-        prefs, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    lastDir = kelm::chooserStartFolder (kelm::readLastFileChooserDir (prefs, {}));
 
     startTimer (modifiedPollMs);
     refresh();
@@ -336,6 +348,18 @@ void TopPanel::parameterChanged (const juce::String& parameterID, float newValue
         });
 }
 
+void TopPanel::undoStep()
+{
+    if (! processor.undoStack.empty())
+        processor.undo();
+}
+
+void TopPanel::redoStep()
+{
+    if (! processor.redoStack.empty())
+        processor.redo();
+}
+
 void TopPanel::onPowerClicked()
 {
     auto* bypass = processor.apvts.getParameter (kelm::paramIds::bypass);
@@ -360,7 +384,7 @@ void TopPanel::stepSlot (int delta)
     const int target = juce::jlimit (0, kelm::presets::numSlots, current + delta);
     if (target == current)
         return;
-    if (modifiedShown && ! perfModeButton.getToggleState())
+    if (guardSlotChange())
     {
         showModifiedGuard (target);
         return;
@@ -368,17 +392,27 @@ void TopPanel::stepSlot (int delta)
     loadSlot (target);
 }
 
+bool TopPanel::guardSlotChange()
+{
+    const bool modified = processor.isPresetModified();
+    if (! kelm::topbar::slotChangeNeedsGuard (modified, perfModeButton.getToggleState()))
+        return false;
+    // The marker may not have caught up with the edit yet; it shows what is being asked about.
+    modifiedShown = true;
+    updateComboAppearance (true);
+    return true;
+}
+
 void TopPanel::onPresetBoxChanged()
 {
     const int id = presetBox.getSelectedId();
     if (id < 1)
         return;
-    const int current = processor.getCurrentSlot();
-    if (id != current + 1 && modifiedShown && ! perfModeButton.getToggleState())
+    // Picking the loaded slot's own item reloads it, which drops unsaved changes as much
+    // as switching does: it asks too. The box keeps showing the modified slot until the
+    // guard has been answered.
+    if (guardSlotChange())
     {
-        // The box keeps showing the modified slot until the guard has been answered.
-        presetBox.setSelectedId (current + 1, juce::dontSendNotification);
-        updateComboAppearance (true);
         showModifiedGuard (id - 1);
         return;
     }

@@ -52,6 +52,27 @@ int defaultDestinationSlot (const KelmAudioProcessor& processor);
     or ".." before the suffix gives way to the slot's default name ("Slot_12"). */
 juce::String exportFileName (int slot, const juce::String& slotName);
 
+/** Whether switching slots must first ask what to do with unsaved changes: only when
+    the loaded preset is modified and performance mode is off. Stepping and picking in
+    the selector both go by this. */
+bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept;
+
+/** What a key press does in the editor. */
+enum class HistoryKey
+{
+    none,
+    undo,
+    redo
+};
+
+/** Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo (the command key on a Mac). Any other
+    key, or one of these with further modifiers, is not the editor's. */
+HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept;
+
+/** The message of a failure report: `lead`, then the reason the operation gave, or
+    `fallback` when it gave none. The texts are UTF-8. */
+juce::String failureText (const char* lead, const juce::String& reason, const char* fallback);
+
 /** The item IDs of the preset-management menu. */
 namespace presetItem
 {
@@ -115,6 +136,10 @@ public:
     void stepSlot (int delta);
     /** Asks what to do with unsaved changes before switching to `targetSlot`. */
     void showModifiedGuard (int targetSlot);
+    /** One step back or forward in the processor's history, as the undo and redo buttons
+        take it; nothing when that history is empty. */
+    void undoStep();
+    void redoStep();
     /** Gives a button its text and colours and makes it a visible child. */
     void styleButton (juce::TextButton& button, const juce::String& text);
 
@@ -156,6 +181,10 @@ public:
         int flags = 0;
     };
 
+    /** The folder the next file chooser starts in: `lastDir` while it exists, else the
+        user's documents folder if there is one, else the home folder. */
+    juce::File chooserFolder() const;
+
     /** When set, file choosers are not shown: this is asked instead and returns the file
         the user picked, or juce::File() for a cancelled chooser. The answer arrives
         asynchronously, as a chooser's does. */
@@ -183,9 +212,17 @@ private:
     /** Loads a slot and tells the editor. */
     void loadSlot (int slot);
     void onPresetBoxChanged();
+    /** Whether a switch to another slot (or a reload of this one) must ask first. Reads
+        the processor itself, so an edit made since the marker's last poll counts too;
+        when it asks, the marker is brought up to date at once. */
+    bool guardSlotChange();
     void onPowerClicked();
-    /** Stores the live preset as the Save As dialog's fields ask. */
+    /** Stores the live preset as the Save As dialog's fields ask, after the Overwrite
+        confirmation when the slot is occupied. */
     void saveAs (const juce::String& slotField, const juce::String& name);
+    /** Stores the live preset in bank slot `slot`, names it `name` unless that is empty,
+        and makes it the current slot. */
+    void storeAs (int slot, const juce::String& name);
     /** Runs a dialog built with text fields modally and asynchronously; it deletes itself
         when dismissed. 150 ms after it opens, `focusField` takes the keyboard focus if
         the dialog still exists. `onAnswer` gets the result and the dialog, which lives
@@ -194,8 +231,8 @@ private:
                          std::function<void (TopPanel&, int, juce::AlertWindow&)> onAnswer);
     /** Asks before `slot`'s preset is replaced; calls `onConfirmed` on "Overwrite". */
     void confirmOverwrite (int slot, std::function<void (TopPanel&)> onConfirmed);
-    /** Shows one of the warning messages. */
-    void showWarning (const char* title, const char* message);
+    /** Shows a warning message; the title is UTF-8. */
+    void showWarning (const char* title, const juce::String& message);
     /** Shows a file chooser (the only one: it replaces any in flight) or asks
         `chooseFileInstead`. A returned file first becomes the last folder used, then
         goes to `onChosen`; a cancelled chooser changes nothing. */

@@ -51,8 +51,9 @@ inline constexpr const char* importPresetRejected =
     "Could not import preset. The file may be missing, malformed, or from an incompatible version.";
 inline constexpr const char* exportPresetTitle = "Export preset";
 inline constexpr const char* exportBankTitle = "Export bank";
-inline constexpr const char* exportFailed =
-    "Export failed. The file could not be written \xe2\x80\x94 check disk space and permissions.";
+/** Followed by the reason the write failed, or by exportFailedUnknown without one. */
+inline constexpr const char* exportFailed = "Export failed. ";
+inline constexpr const char* exportFailedUnknown = "The file could not be written.";
 inline constexpr const char* importBankTitle = "Import bank";
 inline constexpr const char* importBankRejected = "File is not a valid Kelm preset bank.";
 

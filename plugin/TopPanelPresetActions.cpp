@@ -18,6 +18,11 @@ constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrows
                           | juce::FileBrowserComponent::warnAboutOverwriting;
 } // namespace
 
+juce::String kelm::topbar::failureText (const char* lead, const juce::String& reason, const char* fallback)
+{
+    return juce::String::fromUTF8 (lead) + (reason.isNotEmpty() ? reason : juce::String::fromUTF8 (fallback));
+}
+
 bool TopPanel::isSlotOccupied (int slot) const
 {
     return processor.findSlotChild (slot).isValid();
@@ -29,13 +34,13 @@ bool TopPanel::isCurrentPresetPresent() const
     return current == 0 || isSlotOccupied (current);
 }
 
-void TopPanel::showWarning (const char* title, const char* message)
+void TopPanel::showWarning (const char* title, const juce::String& message)
 {
     // Through showAsync with a callback, so the box never runs a modal loop of its own.
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions::makeOptionsOk (
-                                      juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8 (title),
-                                      juce::String::fromUTF8 (message), dialogs::ok, this),
-                                  std::function<void (int)>());
+    juce::AlertWindow::showAsync (
+        juce::MessageBoxOptions::makeOptionsOk (juce::MessageBoxIconType::WarningIcon,
+                                                juce::String::fromUTF8 (title), message, dialogs::ok, this),
+        std::function<void (int)>());
 }
 
 void TopPanel::confirmOverwrite (int slot, std::function<void (TopPanel&)> onConfirmed)
@@ -138,7 +143,7 @@ void TopPanel::onPasteClicked()
     // A quick look only; the import decides whether the text really is a preset.
     if (! text.contains ("<" + kelm::stateIds::slot.toString()))
     {
-        showWarning (dialogs::pasteTitle, dialogs::pasteNoPreset);
+        showWarning (dialogs::pasteTitle, juce::String::fromUTF8 (dialogs::pasteNoPreset));
         return;
     }
 
@@ -146,10 +151,12 @@ void TopPanel::onPasteClicked()
     promptDestinationSlot (dialogs::pasteDestinationTitle,
                            [this, text] (int slot)
                            {
-                               if (processor.importSlotFromXmlString (slot, text))
+                               juce::String reason;
+                               if (processor.importSlotFromXmlString (slot, text, &reason))
                                    loadSlot (slot);
                                else
-                                   showWarning (dialogs::pasteTitle, dialogs::pasteRejected);
+                                   showWarning (dialogs::pasteTitle, kelm::topbar::failureText (
+                                                                         "", reason, dialogs::pasteRejected));
                            });
 }
 
@@ -181,20 +188,27 @@ void TopPanel::launchFileChooser (const FileChooserRequest& request,
                               [finish] (const juce::FileChooser& chooser) { finish (chooser.getResult()); });
 }
 
+juce::File TopPanel::chooserFolder() const
+{
+    return kelm::chooserStartFolder (lastDir);
+}
+
 void TopPanel::onImportClicked()
 {
-    launchFileChooser ({ dialogs::importPresetChooser, lastDir, openFlags },
+    launchFileChooser ({ dialogs::importPresetChooser, chooserFolder(), openFlags },
                        [] (TopPanel& panel, const juce::File& file)
                        {
                            panel.promptDestinationSlot (
                                dialogs::importDestinationTitle,
                                [&panel, file] (int slot)
                                {
-                                   if (panel.processor.importSlotFromFile (slot, file))
+                                   juce::String reason;
+                                   if (panel.processor.importSlotFromFile (slot, file, &reason))
                                        panel.loadSlot (slot);
                                    else
                                        panel.showWarning (dialogs::importPresetTitle,
-                                                          dialogs::importPresetRejected);
+                                                          kelm::topbar::failureText (
+                                                              "", reason, dialogs::importPresetRejected));
                                });
                        });
 }
@@ -205,18 +219,21 @@ void TopPanel::onExportClicked()
         return;
     const int slot = processor.getCurrentSlot();
     const auto initialFile =
-        lastDir.getChildFile (kelm::topbar::exportFileName (slot, processor.getSlotName (slot)));
+        chooserFolder().getChildFile (kelm::topbar::exportFileName (slot, processor.getSlotName (slot)));
     launchFileChooser ({ dialogs::exportPresetChooser, initialFile, saveFlags },
                        [slot] (TopPanel& panel, const juce::File& file)
                        {
-                           if (! panel.processor.exportSlotToFile (slot, file))
-                               panel.showWarning (dialogs::exportPresetTitle, dialogs::exportFailed);
+                           juce::String reason;
+                           if (! panel.processor.exportSlotToFile (slot, file, &reason))
+                               panel.showWarning (dialogs::exportPresetTitle,
+                                                  kelm::topbar::failureText (dialogs::exportFailed, reason,
+                                                                             dialogs::exportFailedUnknown));
                        });
 }
 
 void TopPanel::onImportBankClicked()
 {
-    const auto initialFile = lastDir.getChildFile (kelm::presets::defaultBankFileName);
+    const auto initialFile = chooserFolder().getChildFile (kelm::presets::defaultBankFileName);
     launchFileChooser (
         { dialogs::importBankChooser, initialFile, openFlags },
         [] (TopPanel& panel, const juce::File& file)
@@ -232,19 +249,25 @@ void TopPanel::onImportBankClicked()
                         if (safePanel == nullptr || result != dialogs::accepted)
                             return;
                         // A file that is not a bank changes nothing.
-                        if (! safePanel->processor.importBankFromFile (file))
-                            safePanel->showWarning (dialogs::importBankTitle, dialogs::importBankRejected);
+                        juce::String reason;
+                        if (! safePanel->processor.importBankFromFile (file, &reason))
+                            safePanel->showWarning (
+                                dialogs::importBankTitle,
+                                kelm::topbar::failureText ("", reason, dialogs::importBankRejected));
                     }));
         });
 }
 
 void TopPanel::onExportBankClicked()
 {
-    const auto initialFile = lastDir.getChildFile (kelm::presets::defaultBankFileName);
+    const auto initialFile = chooserFolder().getChildFile (kelm::presets::defaultBankFileName);
     launchFileChooser ({ dialogs::exportBankChooser, initialFile, saveFlags },
                        [] (TopPanel& panel, const juce::File& file)
                        {
-                           if (! panel.processor.exportBankToFile (file))
-                               panel.showWarning (dialogs::exportBankTitle, dialogs::exportFailed);
+                           juce::String reason;
+                           if (! panel.processor.exportBankToFile (file, &reason))
+                               panel.showWarning (dialogs::exportBankTitle,
+                                                  kelm::topbar::failureText (dialogs::exportFailed, reason,
+                                                                             dialogs::exportFailedUnknown));
                        });
 }

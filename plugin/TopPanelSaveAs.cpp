@@ -92,10 +92,21 @@ void TopPanel::saveAs (const juce::String& slotField, const juce::String& name)
     if (slot < 1 || slot > kelm::presets::numSlots)
         return;
 
-    processor.saveToSlot (slot);
     const auto trimmed = name.trim();
-    if (trimmed.isNotEmpty())
-        processor.renameSlot (slot, trimmed);
+    // Replacing a stored preset cannot be undone: an occupied slot asks first.
+    if (! isSlotOccupied (slot))
+    {
+        storeAs (slot, trimmed);
+        return;
+    }
+    confirmOverwrite (slot, [slot, trimmed] (TopPanel& panel) { panel.storeAs (slot, trimmed); });
+}
+
+void TopPanel::storeAs (int slot, const juce::String& name)
+{
+    processor.saveToSlot (slot);
+    if (name.isNotEmpty())
+        processor.renameSlot (slot, name);
     processor.presetBank.setProperty (kelm::stateIds::currentSlot, slot, nullptr);
     processor.sendChangeMessage();
 }

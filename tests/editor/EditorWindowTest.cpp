@@ -27,6 +27,22 @@ std::unique_ptr<juce::PropertiesFile> storedPreferences()
     return std::make_unique<juce::PropertiesFile> (kelm::getAppPrefs().getFile(), kelm::appPrefsOptions());
 }
 
+/** The editor as it shows on screen. */
+juce::Image snapshotOf (juce::Component& editor)
+{
+    return editor.createComponentSnapshot (editor.getLocalBounds(), false);
+}
+
+/** The number of pixels in which two images of one size differ. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) == b.getPixelAt (x, y) ? 0 : 1;
+    return count;
+}
+
 /** An editor of `processor` in a real window on the X server. */
 kelm::test::EditorPtr<KelmAudioProcessorEditor> openEditor (KelmAudioProcessor& processor)
 {
@@ -215,6 +231,108 @@ TEST_F (EditorWindow, TwoProcessorsShareOnePreferencesObject)
     ASSERT_NE (next, nullptr);
     EXPECT_EQ (next->getWidth(), 1464);
     EXPECT_EQ (next->getHeight(), 763);
+}
+
+TEST_F (EditorWindow, ClosingOneOfTwoEditorsLeavesTheOtherItsLook)
+{
+    // Either the editor opened first or the one opened last (whose look is the default)
+    // closes; the other must keep drawing with Kelm's faces.
+    for (const bool closeFirst : { true, false })
+    {
+        SCOPED_TRACE (closeFirst ? "closing the first" : "closing the second");
+        KelmAudioProcessor other;
+        auto first = openEditor (processor);
+        auto second = openEditor (other);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        auto& closing = closeFirst ? first : second;
+        auto& staying = closeFirst ? second : first;
+
+        const auto before = snapshotOf (*staying);
+        closing.reset();
+        pumpMessages (100);
+
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &staying->lookAndFeel);
+        const auto after = snapshotOf (*staying);
+        ASSERT_EQ (after.getBounds(), before.getBounds());
+        EXPECT_EQ (differingPixels (before, after), 0);
+
+        staying.reset();
+        EXPECT_EQ (dynamic_cast<KelmLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+}
+
+TEST_F (EditorWindow, CtrlZAndCtrlYStepThroughTheHistoryAndNoOtherKeyIsUsed)
+{
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    // Opening takes no keyboard focus away from the host.
+    EXPECT_FALSE (editor->hasKeyboardFocus (true));
+
+    auto& mix = *processor.apvts.getParameter ("mix");
+    const auto edit = [&mix] (float normalised)
+    {
+        mix.beginChangeGesture();
+        mix.setValueNotifyingHost (normalised);
+        mix.endChangeGesture();
+    };
+    edit (0.5f);
+    edit (0.25f);
+    ASSERT_TRUE (kelm::test::pumpUntil ([this] { return processor.undoStack.size() == 2; }));
+
+    // The user clicks a control: the window, not the control, takes the focus.
+    editor->getPeer()->grabFocus();
+    ASSERT_TRUE (kelm::test::pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+    auto& logo = editor->topPanel.logoButton;
+    const auto onLogo = editor->getLocalPoint (&logo, logo.getLocalBounds().getCentre());
+    kelm::test::pressMouse (*editor, onLogo);
+    kelm::test::releaseMouse (*editor, onLogo);
+    pumpMessages();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get());
+
+    auto* peer = editor->getPeer();
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    struct Row
+    {
+        juce::KeyPress key;
+        float mixAfter;
+    };
+    const Row history[] = { { juce::KeyPress ('z', command, 0), 0.5f },
+                            { juce::KeyPress ('Z', command, 0), 1.0f },
+                            { juce::KeyPress ('y', command, 0), 0.5f },
+                            { juce::KeyPress ('Z', command | shift, 0), 0.25f },
+                            { juce::KeyPress ('y', command, 0), 0.25f } }; // nothing left to redo
+    for (const auto& row : history)
+    {
+        EXPECT_TRUE (peer->handleKeyPress (row.key)) << row.key.getTextDescription();
+        EXPECT_TRUE (
+            kelm::test::pumpUntil ([&] { return juce::exactlyEqual (mix.getValue(), row.mixAfter); }))
+            << row.key.getTextDescription();
+    }
+
+    const auto stateBefore = processor.apvts.copyState();
+    const auto logoBefore = logo.getToggleState();
+    const juce::KeyPress otherKeys[] = {
+        juce::KeyPress (juce::KeyPress::returnKey),
+        juce::KeyPress (juce::KeyPress::spaceKey),
+        juce::KeyPress (juce::KeyPress::upKey),
+        juce::KeyPress (juce::KeyPress::downKey),
+        juce::KeyPress (juce::KeyPress::escapeKey),
+        juce::KeyPress (juce::KeyPress::deleteKey),
+        juce::KeyPress (juce::KeyPress::F1Key),
+        juce::KeyPress ('a'),
+        juce::KeyPress ('z'),
+        juce::KeyPress ('s', command, 0),
+        juce::KeyPress ('z', command | juce::ModifierKeys::altModifier, 0),
+    };
+    for (const auto& key : otherKeys)
+        EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
+    pumpMessages();
+    EXPECT_TRUE (processor.apvts.copyState().isEquivalentTo (stateBefore));
+    EXPECT_EQ (logo.getToggleState(), logoBefore);
+    EXPECT_EQ (processor.getCurrentSlot(), 0);
+    EXPECT_EQ (kelm::test::findAlertWindow(), nullptr);
 }
 
 TEST_F (EditorWindow, BrandingAndSpectraFollowTheStoredOptions)

@@ -51,6 +51,17 @@ void fillAndAnswer (const char* title, std::initializer_list<std::pair<const cha
     answerAlert (title, button);
 }
 
+/** What a refused import reports: the reason the processor gives for the same input
+    (into a fresh processor's slot 7), or the fixed text when it gives none. */
+template <typename Import>
+juce::String refusalReport (Import&& import, const char* fixedText)
+{
+    KelmAudioProcessor scratch;
+    juce::String reason;
+    EXPECT_FALSE (import (scratch, reason));
+    return kelm::topbar::failureText ("", reason, fixedText);
+}
+
 /** Counts what reaches the host through one parameter. */
 struct ParameterProbe final : juce::AudioProcessorParameter::Listener
 {
@@ -290,7 +301,7 @@ TEST_F (PresetMenuTest, SaveStoresAtOnceInAnEmptySlotAndAsksInAnOccupiedOne)
     EXPECT_EQ (processor.getSlotName (12), "Lead");
 }
 
-TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndOverwritesWithoutAsking)
+TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndAsksBeforeOverwriting)
 {
     for (int slot = 1; slot <= kelm::presets::numSlots; ++slot)
         processor.saveToSlot (slot);
@@ -299,9 +310,14 @@ TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndOverwritesWithoutAs
     struct Row
     {
         const char* slotField;
-        int savedSlot; // 0: nothing changes
+        const char* overwriteAnswer; // null: no question is asked
+        int savedSlot;               // 0: nothing changes
     };
-    const Row rows[] = { { " 12", 12 }, { "12abc", 12 }, { "0", 0 }, { "128", 0 }, { "twelve", 0 } };
+    const Row rows[] = { { " 12", "Overwrite", 12 },
+                         { "12abc", "Cancel", 0 },
+                         { "0", nullptr, 0 },
+                         { "128", nullptr, 0 },
+                         { "twelve", nullptr, 0 } };
     float mix = 0.1f;
     for (const auto& row : rows)
     {
@@ -319,9 +335,16 @@ TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndOverwritesWithoutAs
         auto* name = dialog->getTextEditor ("name");
         EXPECT_TRUE (pumpUntil ([name] { return name->hasKeyboardFocus (false); })) << row.slotField;
         fillAndAnswer ("Save preset as...", { { "slot", row.slotField } }, "Save");
+        if (row.overwriteAnswer != nullptr)
+        {
+            auto* question = waitForAlert (overwriteTitle);
+            ASSERT_NE (question, nullptr) << row.slotField;
+            EXPECT_EQ (messageOf (*question), "Overwrite slot 12 (\"" + processor.getSlotName (12) + "\")?");
+            answerAlert (overwriteTitle, row.overwriteAnswer);
+        }
         pumpMessages (50);
 
-        EXPECT_EQ (findAlertWindow (overwriteTitle), nullptr) << row.slotField;
+        EXPECT_EQ (findAlertWindow(), nullptr) << row.slotField;
         if (row.savedSlot == 0)
         {
             EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.slotField;
@@ -396,6 +419,12 @@ TEST_F (PresetMenuTest, PasteOffersOnlyTextThatMentionsASlotAndReportsARefusal)
 
     for (const auto& row : rows)
     {
+        const auto expected =
+            row.prompts
+                ? refusalReport ([&] (KelmAudioProcessor& scratch, juce::String& reason)
+                                 { return scratch.importSlotFromXmlString (7, row.clipboard, &reason); },
+                                 row.message)
+                : juce::String (row.message);
         juce::SystemClipboard::copyTextToClipboard (row.clipboard);
         choose (presetItem::paste);
         if (row.prompts)
@@ -412,7 +441,7 @@ TEST_F (PresetMenuTest, PasteOffersOnlyTextThatMentionsASlotAndReportsARefusal)
         {
             auto* report = waitForAlert ("Paste");
             ASSERT_NE (report, nullptr) << row.clipboard;
-            EXPECT_EQ (messageOf (*report), row.message);
+            EXPECT_EQ (messageOf (*report), expected);
             answerAlert ("Paste", "OK");
         }
         EXPECT_EQ (processor.getNumOccupiedSlots(), 0) << row.clipboard;
@@ -438,9 +467,11 @@ TEST_F (PresetMenuTest, ImportIntoAnOccupiedSlotAsksBeforeReplacingIt)
     fillAndAnswer ("Import preset into slot...", { { "slot", "6" } }, "OK");
     auto* report = waitForAlert ("Import preset");
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (
-        messageOf (*report),
-        "Could not import preset. The file may be missing, malformed, or from an incompatible version.");
+    EXPECT_EQ (messageOf (*report),
+               refusalReport ([&] (KelmAudioProcessor& scratch, juce::String& reason)
+                              { return scratch.importSlotFromFile (7, nextFile, &reason); },
+                              "Could not import preset. The file may be missing, malformed, or from an "
+                              "incompatible version."));
     answerAlert ("Import preset", "OK");
     EXPECT_FALSE (processor.findSlotChild (6).isValid());
 
@@ -478,14 +509,17 @@ TEST_F (PresetMenuTest, ExportProposesTheSlotNameInTheLastFolderAndReportsAFailu
     EXPECT_TRUE (other.importSlotFromFile (1, nextFile));
     EXPECT_EQ (other.getSlotName (1), "My Warm Bass");
 
-    // A folder that cannot exist: its parent is a file.
+    // A folder that cannot exist: its parent is a file. The report gives the reason the
+    // write failed, not a guess.
     nextFile = writeFile ("plain", "not a folder").getChildFile ("x.kelm.xml");
+    juce::String reason;
+    ASSERT_FALSE (processor.exportSlotToFile (3, nextFile, &reason));
+    ASSERT_TRUE (reason.isNotEmpty());
     choose (presetItem::exportPreset);
     auto* report = waitForAlert ("Export preset");
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (messageOf (*report),
-               juce::String::fromUTF8 ("Export failed. The file could not be written "
-                                       "\xe2\x80\x94 check disk space and permissions."));
+    EXPECT_EQ (messageOf (*report), "Export failed. " + reason);
+    EXPECT_FALSE (messageOf (*report).contains ("disk space"));
 }
 
 //==============================================================================
@@ -518,7 +552,10 @@ TEST_F (PresetMenuTest, BankImportAsksFirstAndLeavesTheBankWhenTheFileIsNoBank)
         {
             auto* report = waitForAlert ("Import bank");
             ASSERT_NE (report, nullptr) << row.fileText;
-            EXPECT_EQ (messageOf (*report), "File is not a valid Kelm preset bank.");
+            EXPECT_EQ (messageOf (*report),
+                       refusalReport ([&] (KelmAudioProcessor& scratch, juce::String& reason)
+                                      { return scratch.importBankFromFile (nextFile, &reason); },
+                                      "File is not a valid Kelm preset bank."));
             answerAlert ("Import bank", "OK");
         }
         EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.fileText;
@@ -562,15 +599,19 @@ TEST_F (PresetMenuTest, BankExportThenImportRestoresTheBankAndAnEmptyBankEmpties
     EXPECT_EQ (processor.bankToXmlString(), exported);
 
     nextFile = writeFile ("plain", "not a folder").getChildFile ("bank.xml");
+    juce::String reason;
+    ASSERT_FALSE (processor.exportBankToFile (nextFile, &reason));
     choose (presetItem::exportBank);
     auto* report = waitForAlert ("Export bank");
     ASSERT_NE (report, nullptr);
-    EXPECT_TRUE (messageOf (*report).startsWith ("Export failed."));
+    EXPECT_EQ (messageOf (*report), "Export failed. " + reason);
 }
 
 TEST_F (PresetMenuTest, TheLastFolderUsedOutlivesThePanel)
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // Without a folder used before: the documents folder if the user has one, else home.
+    const auto documents = kelm::chooserStartFolder ({});
+    ASSERT_TRUE (documents.isDirectory());
     EXPECT_EQ (panel->lastDir, documents);
 
     nextFile = juce::File(); // cancelled
@@ -591,7 +632,13 @@ TEST_F (PresetMenuTest, TheLastFolderUsedOutlivesThePanel)
     choose (presetItem::importBank);
     EXPECT_EQ (requests.back().initialFile, sub.getChildFile ("default_bank.xml"));
 
+    // A folder that goes away while the panel is open is not offered either.
     ASSERT_TRUE (sub.deleteRecursively());
+    choose (presetItem::importPreset);
+    EXPECT_EQ (requests.back().initialFile, documents);
+    choose (presetItem::exportBank);
+    EXPECT_EQ (requests.back().initialFile, documents.getChildFile ("default_bank.xml"));
+
     panel = makePanel();
     EXPECT_EQ (panel->lastDir, documents);
 }

@@ -92,6 +92,47 @@ TEST (TopPanelRules, ParseSlotField)
         EXPECT_EQ (kelm::topbar::parseSlotField (row.text), row.expected) << '"' << row.text << '"';
 }
 
+TEST (TopPanelRules, OnlyTheHistoryShortcutsAreTheEditorsKeys)
+{
+    using kelm::topbar::HistoryKey;
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const auto alt = juce::ModifierKeys::altModifier;
+    struct Row
+    {
+        juce::KeyPress key;
+        HistoryKey expected;
+    };
+    const Row rows[] = {
+        { juce::KeyPress ('z', command, 0), HistoryKey::undo },
+        { juce::KeyPress ('Z', command, 0), HistoryKey::undo },
+        // A held mouse button does not change the shortcut.
+        { juce::KeyPress ('z', command | juce::ModifierKeys::leftButtonModifier, 0), HistoryKey::undo },
+        { juce::KeyPress ('y', command, 0), HistoryKey::redo },
+        { juce::KeyPress ('Z', command | shift, 0), HistoryKey::redo },
+        { juce::KeyPress ('y', command | shift, 0), HistoryKey::none },
+        { juce::KeyPress ('z', command | alt, 0), HistoryKey::none },
+        { juce::KeyPress ('z', alt, 0), HistoryKey::none },
+        { juce::KeyPress ('z', shift, 0), HistoryKey::none },
+        { juce::KeyPress ('z'), HistoryKey::none },
+        { juce::KeyPress ('x', command, 0), HistoryKey::none },
+        { juce::KeyPress (juce::KeyPress::returnKey), HistoryKey::none },
+        { juce::KeyPress (juce::KeyPress::spaceKey, command, 0), HistoryKey::none },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (kelm::topbar::historyKeyFor (row.key), row.expected) << row.key.getTextDescription();
+}
+
+TEST (TopPanelRules, FailureTextGivesTheReasonElseTheFallback)
+{
+    EXPECT_EQ (kelm::topbar::failureText ("Export failed. ", "Disk full.", "Unknown."),
+               "Export failed. Disk full.");
+    EXPECT_EQ (kelm::topbar::failureText ("Export failed. ", {}, "Unknown."), "Export failed. Unknown.");
+    EXPECT_EQ (kelm::topbar::failureText ("", "Not a preset.", "Fixed."), "Not a preset.");
+    EXPECT_EQ (kelm::topbar::failureText ("", {}, "Fixed \xe2\x80\x94 text."),
+               juce::String::fromUTF8 ("Fixed \xe2\x80\x94 text."));
+}
+
 TEST (TopPanelRules, DefaultSaveAsSlotIsTheLowestFreeOne)
 {
     KelmAudioProcessor processor;
@@ -245,9 +286,10 @@ TEST_F (TopPanelTest, ModifiedMarkerFollowsChangesAndUndo)
 {
     automate (valueId, 0.25f);
     processor.saveToSlot (3);
-    ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
     auto& box = panel->presetBox;
-    EXPECT_EQ (box.getText(), "003  Slot 3");
+    // The clean snapshot is taken before the bar hears of the save.
+    ASSERT_TRUE (pumpUntil ([&] { return box.getText() == "003  Slot 3"; }));
+    ASSERT_TRUE (processor.cleanSnapshot.isValid());
 
     // The gesture's undo step reaches the bar first; the change itself only the poll sees.
     parameter (valueId).beginChangeGesture();
@@ -355,13 +397,73 @@ TEST_F (TopPanelTest, GuardCannotOverwriteSlotZero)
     EXPECT_TRUE (guard->getButton ("Discard")->isEnabled());
 }
 
-TEST_F (TopPanelTest, PerformanceModeLoadsWithoutAsking)
+/** The two ways of switching slots: a step button, or an item picked in the selector. */
+struct SwitchPath
+{
+    const char* name;
+    std::function<void (TopPanel&)> switchTo4;
+};
+
+const SwitchPath switchPaths[] = {
+    { "step", [] (TopPanel& bar) { bar.nextButton.triggerClick(); } },
+    { "selector", [] (TopPanel& bar) { bar.presetBox.setSelectedId (5, juce::sendNotificationSync); } },
+};
+
+TEST_F (TopPanelTest, PerformanceModeLoadsWithoutAskingOnEitherPath)
+{
+    for (const auto& path : switchPaths)
+    {
+        SCOPED_TRACE (path.name);
+        makeSlotThreeModified();
+        panel->perfModeButton.setToggleState (true, juce::dontSendNotification);
+        path.switchTo4 (*panel);
+        pumpMessages (100);
+        EXPECT_EQ (findAlertWindow(), nullptr);
+        EXPECT_EQ (processor.getCurrentSlot(), 4);
+        EXPECT_EQ (value (valueId), 0.25f);
+        EXPECT_EQ (presetsLoaded, 1);
+        panel->perfModeButton.setToggleState (false, juce::dontSendNotification);
+    }
+}
+
+TEST_F (TopPanelTest, GuardAsksBeforeTheMarkerHasCaughtUpOnEitherPath)
+{
+    automate (valueId, 0.25f);
+    for (const int slot : { 3, 4 })
+        processor.saveToSlot (slot);
+    // No poll: the marker never learns of the edit on its own.
+    panel->stopTimer();
+
+    for (const auto& path : switchPaths)
+    {
+        SCOPED_TRACE (path.name);
+        processor.loadFromSlot (3);
+        ASSERT_TRUE (
+            pumpUntil ([this] { return processor.cleanSnapshot.isValid() && ! panel->modifiedShown; }));
+        automate (valueId, 0.5f);
+        ASSERT_FALSE (panel->modifiedShown);
+
+        path.switchTo4 (*panel);
+        ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (guardTitle) != nullptr; }));
+        EXPECT_EQ (processor.getCurrentSlot(), 3);
+        EXPECT_EQ (panel->presetBox.getText(), "* 003  Slot 3"); // the marker catches up at once
+        answerAlert (guardTitle, "Discard");
+        EXPECT_EQ (processor.getCurrentSlot(), 4);
+        EXPECT_EQ (value (valueId), 0.25f);
+    }
+}
+
+TEST_F (TopPanelTest, PickingTheLoadedSlotAgainAsksBeforeDroppingTheEdits)
 {
     makeSlotThreeModified();
-    panel->perfModeButton.setToggleState (true, juce::dontSendNotification);
-    click (panel->nextButton);
-    EXPECT_EQ (findAlertWindow(), nullptr);
-    EXPECT_EQ (processor.getCurrentSlot(), 4);
+    panel->presetBox.setSelectedId (4, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (guardTitle) != nullptr; }));
+    EXPECT_EQ (value (valueId), 0.5f);
+    EXPECT_TRUE (panel->presetBox.getText().startsWith ("* 003"));
+
+    answerAlert (guardTitle, "Discard");
+    EXPECT_EQ (processor.getCurrentSlot(), 3);
+    EXPECT_EQ (value (valueId), 0.25f);
     EXPECT_EQ (presetsLoaded, 1);
 }
 
@@ -383,14 +485,19 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
     {
         const char* slotField;
         const char* name;
-        int savedSlot; // 0: nothing is saved
+        const char* overwriteAnswer; // null: no question is asked
+        int savedSlot;               // 0: nothing is saved
         const char* savedName;
     };
-    // The second row overwrites the occupied slot 12, which keeps its name.
+    // The occupied slot 12 is overwritten only after the question and keeps its name.
     const Row rows[] = {
-        { " 12abc", "  Lead  ", 12, "Lead" }, { "12", "", 12, "Lead" },
-        { "20", "   ", 20, "Slot 20" },       { "0", "Nothing", 0, "" },
-        { "128", "Nothing", 0, "" },          { "abc", "Nothing", 0, "" },
+        { " 12abc", "  Lead  ", nullptr, 12, "Lead" },
+        { "12", "Other", "Cancel", 0, "" },
+        { "12", "", "Overwrite", 12, "Lead" },
+        { "20", "   ", nullptr, 20, "Slot 20" },
+        { "0", "Nothing", nullptr, 0, "" },
+        { "128", "Nothing", nullptr, 0, "" },
+        { "abc", "Nothing", nullptr, 0, "" },
     };
 
     for (const auto& row : rows)
@@ -398,7 +505,7 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
         processor.loadFromSlot (0);
         automate (valueId, 0.5f);
         pumpMessages (100);
-        const int occupiedBefore = processor.getNumOccupiedSlots();
+        const auto bankBefore = processor.presetBank.createCopy();
 
         panel->onSaveAsClicked();
         ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; })) << row.slotField;
@@ -406,11 +513,14 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
         dialog->getTextEditor ("slot")->setText (row.slotField);
         dialog->getTextEditor ("name")->setText (row.name);
         answerAlert (saveAsTitle, "Save");
+        if (row.overwriteAnswer != nullptr)
+            answerAlert ("Overwrite preset slot?", row.overwriteAnswer);
         pumpMessages (100);
+        EXPECT_EQ (findAlertWindow(), nullptr) << row.slotField;
 
         if (row.savedSlot == 0)
         {
-            EXPECT_EQ (processor.getNumOccupiedSlots(), occupiedBefore) << row.slotField;
+            EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.slotField;
             EXPECT_EQ (processor.getCurrentSlot(), 0) << row.slotField;
             continue;
         }

@@ -276,6 +276,41 @@ TEST (LastFileChooserDir, OnlyAnExistingAbsoluteFolderIsUsed)
     aFile.deleteFile();
 }
 
+TEST (ChooserStartFolder, TheLastFolderElseDocumentsElseHome)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("kelm-chooser-start", {});
+    const auto last = root.getChildFile ("last");
+    const auto documents = root.getChildFile ("Documents");
+    const auto home = root.getChildFile ("home");
+    const auto aFile = root.getChildFile ("file.xml");
+    const auto missing = root.getChildFile ("missing");
+    ASSERT_TRUE (last.createDirectory() && documents.createDirectory() && home.createDirectory());
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+
+    struct Case
+    {
+        const char* what;
+        juce::File lastUsed, documents, expected;
+    };
+    const Case cases[] = {
+        { "last folder there", last, documents, last },
+        { "last folder gone", missing, documents, documents },
+        { "never used", juce::File(), documents, documents },
+        { "last is a file", aFile, documents, documents },
+        { "no documents folder", missing, missing, home },
+        { "documents is a file", juce::File(), aFile, home },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (chooserStartFolder (c.lastUsed, c.documents, home), c.expected) << c.what;
+
+    // The user's own folders: the temporary home has a Documents folder or not.
+    const auto userDocuments = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    EXPECT_EQ (chooserStartFolder (missing), userDocuments.isDirectory() ? userDocuments : homeFolder());
+    EXPECT_EQ (chooserStartFolder (last), last);
+    root.deleteRecursively();
+}
+
 //==============================================================================
 TEST (WindowSizing, SizeForScale)
 {
