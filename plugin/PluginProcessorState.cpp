@@ -3,6 +3,11 @@
 #include "state/StateDocuments.h"
 #include "state/StateTrees.h"
 
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
 using namespace kelm;
 
 void KelmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -68,12 +73,84 @@ void KelmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     sendChangeMessage();
 }
 
+namespace
+{
+/** How far, in steps between neighbouring floats, the search for a normalised value
+    that lands exactly on a stored value looks around the obvious one. */
+constexpr int exactValueSearchSteps = 64;
+
+/** A normalised value that gives the parameter exactly `target` as its value, as the
+    parameter state reads it back (through the normalised value once more); nothing when
+    none lies near. */
+std::optional<float> normalisedLandingOn (const juce::RangedAudioParameter& parameter, float target)
+{
+    const auto lands = [&] (float normalised)
+    {
+        const float value = parameter.convertFrom0to1 (normalised);
+        return juce::exactlyEqual (parameter.convertFrom0to1 (parameter.convertTo0to1 (value)), target);
+    };
+    const float guess = parameter.convertTo0to1 (target);
+    float below = guess, above = guess;
+    for (int step = 0; step <= exactValueSearchSteps; ++step)
+    {
+        if (below >= 0.0f && lands (below))
+            return below;
+        if (above <= 1.0f && lands (above))
+            return above;
+        below = std::nextafter (below, -1.0f);
+        above = std::nextafter (above, 2.0f);
+    }
+    return std::nullopt;
+}
+} // namespace
+
 void KelmAudioProcessor::replaceParameters (juce::ValueTree newState, bool clean)
 {
     const juce::ScopedLock lock (stateLock);
     if (clean)
         trees::sanitiseParameterTree (newState);
+
+    // The parameter state sets each value through its normalised form, which for a
+    // skewed range can land a few steps away from the stored value (a tilt frequency
+    // of 249.99995 Hz came back as 249.99985 Hz), and leaves a value that is only
+    // approximately equal as it was. Each value is then set to exactly what was stored
+    // (read now: the tree takes the values the parameters have), so that a restored
+    // state saves what was saved and a loaded preset is the preset.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> storedValues;
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (const auto stored = trees::readFiniteNumber (
+                    newState.getChildWithProperty (stateIds::id, ranged->getParameterID())
+                        .getProperty (stateIds::value)))
+                storedValues.emplace_back (ranged, static_cast<float> (*stored));
+
     apvts.replaceState (newState);
+
+    // The parameter state only follows a parameter, and writes its value into the tree,
+    // when the value moves by more than a rounding step; within one it keeps the old
+    // value. So where setting the parameter does not give the exact value, the value
+    // the audio thread reads is set directly, and the tree is given the stored values.
+    bool corrected = false;
+    for (const auto& [parameter, target] : storedValues)
+    {
+        auto& raw = *apvts.getRawParameterValue (parameter->getParameterID());
+        if (juce::exactlyEqual (raw.load(), target))
+            continue;
+        if (const auto normalised = normalisedLandingOn (*parameter, target))
+            parameter->setValueNotifyingHost (*normalised);
+        if (! juce::exactlyEqual (raw.load(), target))
+            raw.store (target);
+        corrected = true;
+    }
+    if (corrected)
+    {
+        auto exact = apvts.copyState();
+        for (const auto& [parameter, target] : storedValues)
+            exact.getChildWithProperty (stateIds::id, parameter->getParameterID())
+                .setProperty (stateIds::value, target, nullptr);
+        apvts.replaceState (exact); // every value already matches: only the tree changes
+    }
+
     // A copy of its own: the live tree changes with every flushed value. The old one is
     // let go after the lock, as the last owner frees it.
     auto published = apvts.copyState();

@@ -99,6 +99,39 @@ TEST_F (StateFormat, SaveThenRestoreReproducesParametersSlotsAndCurrentSlot)
     EXPECT_EQ (blobText (again), blobText (blob));
 }
 
+// Values set through their normalised form (as hosts automate them) need not survive the
+// way back through it: a restore still gives every parameter exactly the saved value,
+// also where the restoring processor holds a value only approximately equal to it.
+TEST_F (StateFormat, RestoredValuesAreExactlyTheSavedOnes)
+{
+    juce::Random random (7);
+    KelmAudioProcessor other;
+    for (int round = 0; round < 20; ++round)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        const auto blob = save();
+        if (round % 2 == 1)
+            for (int i = 0; i < numParameters; ++i) // a few steps off, "approximately equal"
+                other.getParameters()[i]->setValueNotifyingHost (
+                    std::nextafter (processor.getParameters()[i]->getValue(), 1.0f));
+        other.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        for (const auto& info : parameterTable())
+            EXPECT_EQ (other.apvts.getRawParameterValue (info.id)->load(), raw (info.id)) << info.id;
+        juce::MemoryBlock again;
+        other.getStateInformation (again);
+        EXPECT_EQ (blobText (again), blobText (blob));
+    }
+
+    // Loading a preset gives it exactly, too.
+    set ("outBassTiltFA", 249.99995f);
+    const float stored = raw ("outBassTiltFA");
+    processor.saveToSlot (1);
+    set ("outBassTiltFA", 100.0f);
+    processor.loadFromSlot (1);
+    EXPECT_EQ (raw ("outBassTiltFA"), stored);
+}
+
 TEST_F (StateFormat, RootTypeMatchesWithoutRegardToCase)
 {
     const struct
