@@ -116,21 +116,28 @@ void KelmAudioProcessor::replaceParameters (juce::ValueTree newState, bool clean
     // approximately equal as it was. Each value is then set to exactly what was stored
     // (read now: the tree takes the values the parameters have), so that a restored
     // state saves what was saved and a loaded preset is the preset.
+    // A parameter that the tree does not mention gets its default.
     std::vector<std::pair<juce::RangedAudioParameter*, float>> storedValues;
     for (auto* parameter : getParameters())
+    {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (const auto stored = trees::readFiniteNumber (
-                    newState.getChildWithProperty (stateIds::id, ranged->getParameterID())
-                        .getProperty (stateIds::value)))
-                storedValues.emplace_back (ranged, static_cast<float> (*stored));
+        {
+            const auto stored = trees::readFiniteNumber (
+                newState.getChildWithProperty (stateIds::id, ranged->getParameterID())
+                    .getProperty (stateIds::value));
+            storedValues.emplace_back (ranged, stored.has_value()
+                                                   ? static_cast<float> (*stored)
+                                                   : ranged->convertFrom0to1 (ranged->getDefaultValue()));
+        }
+    }
 
     apvts.replaceState (newState);
 
     // The parameter state only follows a parameter, and writes its value into the tree,
     // when the value moves by more than a rounding step; within one it keeps the old
-    // value. So where setting the parameter does not give the exact value, the value
-    // the audio thread reads is set directly, and the tree is given the stored values.
-    bool corrected = false;
+    // value (and a parameter child that it adds for a parameter not mentioned gets no
+    // value at all). So where setting the parameter does not give the exact value, the
+    // value the audio thread reads is set directly, and the tree is given every value.
     for (const auto& [parameter, target] : storedValues)
     {
         auto& raw = *apvts.getRawParameterValue (parameter->getParameterID());
@@ -140,16 +147,21 @@ void KelmAudioProcessor::replaceParameters (juce::ValueTree newState, bool clean
             parameter->setValueNotifyingHost (*normalised);
         if (! juce::exactlyEqual (raw.load(), target))
             raw.store (target);
-        corrected = true;
     }
-    if (corrected)
+    auto exact = apvts.copyState();
+    bool treeDiffers = false;
+    for (const auto& [parameter, target] : storedValues)
     {
-        auto exact = apvts.copyState();
-        for (const auto& [parameter, target] : storedValues)
-            exact.getChildWithProperty (stateIds::id, parameter->getParameterID())
-                .setProperty (stateIds::value, target, nullptr);
-        apvts.replaceState (exact); // every value already matches: only the tree changes
+        auto child = exact.getChildWithProperty (stateIds::id, parameter->getParameterID());
+        const juce::var value (target);
+        if (child.isValid() && ! (child.hasProperty (stateIds::value) && child[stateIds::value] == value))
+        {
+            child.setProperty (stateIds::value, value, nullptr);
+            treeDiffers = true;
+        }
     }
+    if (treeDiffers)
+        apvts.replaceState (exact); // every value already matches: only the tree changes
 
     // A copy of its own: the live tree changes with every flushed value. The old one is
     // let go after the lock, as the last owner frees it.

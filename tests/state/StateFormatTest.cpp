@@ -123,6 +123,16 @@ TEST_F (StateFormat, RestoredValuesAreExactlyTheSavedOnes)
         EXPECT_EQ (blobText (again), blobText (blob));
     }
 
+    // A preset that mentions no parameter loads as the defaults, and the state holds
+    // every value, so that it restores alike into a processor set otherwise.
+    ASSERT_TRUE (processor.importSlotFromXmlString (2, "<Slot><KelmState/></Slot>"));
+    processor.loadFromSlot (2);
+    const auto blob = save();
+    other.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    juce::MemoryBlock again;
+    other.getStateInformation (again);
+    EXPECT_EQ (blobText (again), blobText (blob));
+
     // Loading a preset gives it exactly, too.
     set ("outBassTiltFA", 249.99995f);
     const float stored = raw ("outBassTiltFA");
