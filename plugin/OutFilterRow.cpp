@@ -238,17 +238,17 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
         apvts.addParameterListener (ids.b, this);
     }
 
-    // Every new panel starts linked; in M/S the labelling unlinks it again at once, and
-    // a later return to L/R does not relink.
+    // A new panel shows the link only when channel B already equals channel A, and only
+    // in L/R; opening writes nothing.
+    link = kelm::panel::LinkState (channelsMatch(), realValueOf (kelm::paramIds::msMode) > 0.5f,
+                                   filterParams (1));
     rebindAttachments();
-    setLinked (true);
+    showLinkState();
     syncDeltaButtonsFromParam();
     syncEqModeXButtonFromParam();
-    onMsModeChanged (realValueOf (kelm::paramIds::msMode) > 0.5f);
-    if (msActive)
-        linkedBeforeMs = false;
 
     configureMixControls();
+    showMidSideLabels();
 
     yinyang = juce::Drawable::createFromImageData (BinaryData::yinyang_svg,
                                                    static_cast<size_t> (BinaryData::yinyang_svgSize));
@@ -290,7 +290,7 @@ void OutFilterRow::configureHiddenSliders()
                juce::Slider::textBoxOutlineColourId })
             slider.setColour (colourId, juce::Colours::transparentBlack);
 
-        slider.onValueChange = [this, role] { followLink (static_cast<int> (role)); };
+        slider.onValueChange = [this] { repaint(); };
         addChildComponent (slider);
     }
 }
@@ -308,15 +308,11 @@ void OutFilterRow::configureButtons()
     }
     tabA.setToggleState (true, juce::dontSendNotification);
     tabA.onClick = [this] { selectChannel (0); };
-    tabB.onClick = [this]
-    {
-        if (! linked)
-            selectChannel (1);
-    };
+    tabB.onClick = [this] { selectChannel (1); };
     tabA.onDoubleClick = [this] { resetChannelDefaults (0); };
     tabB.onDoubleClick = [this]
     {
-        if (! linked)
+        if (! isLinked())
             resetChannelDefaults (1);
     };
     addAndMakeVisible (tabA);
@@ -324,14 +320,20 @@ void OutFilterRow::configureButtons()
 
     linkButton.setButtonText (texts::link);
     linkButton.setClickingTogglesState (true);
-    linkButton.setToggleState (linked, juce::dontSendNotification);
+    linkButton.setToggleState (false, juce::dontSendNotification);
     setButtonColours (linkButton, rowColours::link);
     linkButton.setTooltip (texts::linkTip);
     linkButton.onClick = [this] { setLinked (linkButton.getToggleState()); };
     linkButton.onDoubleClick = [this]
     {
-        resetChannelDefaults (0);
-        resetChannelDefaults (1);
+        Writes writes;
+        for (int channel = 0; channel < kelm::numStrips; ++channel)
+        {
+            for (const auto& ids : roleIds)
+                addReset (writes, ids, channel);
+            addReset (writes, modeIds, channel);
+        }
+        commit (writes);
     };
     addAndMakeVisible (linkButton);
 
@@ -364,7 +366,7 @@ void OutFilterRow::configureMixControls()
     setButtonColours (msButton, rowColours::msSwitch);
     msButton.setClickingTogglesState (true);
     msButton.setTooltip (texts::msTip);
-    msButton.setToggleState (realValueOf (kelm::paramIds::msMode) > 0.5f, juce::dontSendNotification);
+    msButton.setToggleState (isMidSide(), juce::dontSendNotification);
     msButton.onClick = [this] { clickMsButton(); };
     addAndMakeVisible (msButton);
 
@@ -401,35 +403,125 @@ float OutFilterRow::realValueOf (const juce::String& id) const
     return 0.0f;
 }
 
-void OutFilterRow::writeNormalised (const juce::String& id, float normalised)
+float OutFilterRow::normalisedOf (const juce::String& id, float realValue) const
 {
     if (auto* parameter = findParameter (id))
-        parameter->setValueNotifyingHost (normalised);
+        return parameter->convertTo0to1 (realValue);
+    return 0.0f;
 }
 
-void OutFilterRow::writeReal (const juce::String& id, float value)
+//==============================================================================
+void OutFilterRow::addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const
 {
-    if (auto* parameter = findParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    if (auto* parameter = findParameter (ids.forChannel (channel)))
+        writes.push_back ({ parameter, normalised });
+    if (channel == 0 && isLinked())
+        if (auto* partner = findParameter (ids.b))
+            writes.push_back ({ partner, normalised });
 }
 
-void OutFilterRow::writeAsGesture (const juce::String& id, float normalised)
+void OutFilterRow::addReset (Writes& writes, const IdPair& ids, int channel) const
 {
-    if (auto* parameter = findParameter (id))
+    // The default's normalised value: the value a preset holding the default loads to, so
+    // a reset after loading one leaves it unmodified.
+    if (auto* parameter = findParameter (ids.forChannel (channel)))
+        addWrite (writes, ids, channel, parameter->getDefaultValue());
+}
+
+void OutFilterRow::addCopy (Writes& writes, int from, int to) const
+{
+    const auto copy = [&] (const IdPair& ids)
     {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
+        auto* source = findParameter (ids.forChannel (from));
+        auto* target = findParameter (ids.forChannel (to));
+        if (source != nullptr && target != nullptr)
+            writes.push_back ({ target, source->getValue() });
+    };
+
+    for (const auto& ids : roleIds)
+        copy (ids);
+    copy (deltaIds);
+    copy (modeIds);
+}
+
+void OutFilterRow::commit (const Writes& writes)
+{
+    // Only what changes is written: an edit that changes nothing records nothing, and a
+    // parameter already at its value keeps it exactly.
+    // A parameter reads a value back through its range, so it may report the value
+    // written or that value's round trip.
+    Writes changes;
+    for (const auto& write : writes)
+    {
+        const auto& parameter = *write.parameter;
+        const auto now = parameter.getValue();
+        const auto readBack = parameter.convertTo0to1 (parameter.convertFrom0to1 (write.normalised));
+        if (! juce::exactlyEqual (now, write.normalised) && ! juce::exactlyEqual (now, readBack))
+            changes.push_back (write);
     }
+
+    if (! changes.empty())
+    {
+        std::vector<juce::AudioProcessorParameter*> parameters;
+        parameters.reserve (changes.size());
+        for (const auto& write : changes)
+            parameters.push_back (write.parameter);
+
+        const kelm::panel::UserEdit edit (parameters);
+        for (const auto& write : changes)
+            write.parameter->setValueNotifyingHost (write.normalised);
+    }
+    refreshLink();
+}
+
+kelm::panel::ChannelParams OutFilterRow::channelParams (int channel) const
+{
+    kelm::panel::ChannelParams values{};
+    const auto filters = filterParams (channel);
+    std::copy (filters.begin(), filters.end(), values.begin());
+
+    const auto normalised = [this, channel] (const IdPair& ids)
+    {
+        auto* parameter = findParameter (ids.forChannel (channel));
+        return parameter != nullptr ? parameter->getValue() : 0.0f;
+    };
+    values[kelm::panel::numFilterRoles] = normalised (deltaIds);
+    values[kelm::panel::numFilterRoles + 1] = normalised (modeIds);
+    return values;
+}
+
+kelm::panel::FilterParams OutFilterRow::filterParams (int channel) const
+{
+    kelm::panel::FilterParams values{};
+    for (size_t role = 0; role < roleIds.size(); ++role)
+        if (auto* parameter = findParameter (roleIds[role].forChannel (channel)))
+            values[role] = parameter->getValue();
+    return values;
+}
+
+bool OutFilterRow::channelsMatch() const
+{
+    return kelm::panel::channelsMatch (channelParams (0), channelParams (1));
+}
+
+void OutFilterRow::refreshLink()
+{
+    if (! isLinked())
+        return;
+
+    link.valuesArrived (channelsMatch());
+    if (! isLinked())
+        showLinkState();
 }
 
 //==============================================================================
 void OutFilterRow::rebindAttachments()
 {
+    boundChannel = editedChannel();
     for (size_t role = 0; role < paramAttachments.size(); ++role)
     {
         paramAttachments[role].reset();
-        const auto& id = roleIds[role].forChannel (currentChannel);
+        const auto& id = roleIds[role].forChannel (boundChannel);
         if (findParameter (id) != nullptr)
             paramAttachments[role] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 apvts, id, paramSliders[role]);
@@ -438,65 +530,50 @@ void OutFilterRow::rebindAttachments()
 
 void OutFilterRow::selectChannel (int channel)
 {
-    currentChannel = channel;
-    tabA.setToggleState (channel == 0, juce::dontSendNotification);
-    tabB.setToggleState (channel == 1, juce::dontSendNotification);
-    rebindAttachments();
-    syncDeltaButtonsFromParam();
-    syncEqModeXButtonFromParam();
-    repaint();
+    if (link.userSelectsChannel (channel))
+        showLinkState();
 }
 
 void OutFilterRow::followLink (int role)
 {
-    if (linked)
-        writeReal (roleIds[static_cast<size_t> (role)].b,
-                   static_cast<float> (paramSliders[static_cast<size_t> (role)].getValue()));
-    repaint();
+    if (! isLinked())
+        return;
+
+    const auto index = static_cast<size_t> (role);
+    if (auto* b = findParameter (roleIds[index].b))
+        b->setValueNotifyingHost (b->convertTo0to1 (static_cast<float> (paramSliders[index].getValue())));
 }
 
 void OutFilterRow::setLinked (bool on)
 {
-    if (on == linked)
-    {
-        linkButton.setToggleState (on, juce::dontSendNotification);
-        return;
-    }
+    const auto linkWrites = link.userSetsLink (on, filterParams (1));
 
-    linked = on;
-    linkButton.setToggleState (on, juce::dontSendNotification);
-
-    if (on)
-    {
-        channelBeforeLink = currentChannel;
-
+    Writes writes;
+    if (linkWrites.copyAToB)
+        addCopy (writes, 0, 1);
+    if (linkWrites.restoreB)
         for (size_t role = 0; role < roleIds.size(); ++role)
             if (auto* b = findParameter (roleIds[role].b))
-                savedB[role] = b->getValue();
+                writes.push_back ({ b, link.savedChannelB()[role] });
 
-        // B takes all of A: the filter roles, then delta and mode.
-        copyChannelParams (0, 1);
+    commit (writes);
+    showLinkState();
+}
 
-        tabB.setEnabled (false);
-        tabA.setVisible (false);
-        tabB.setVisible (false);
+void OutFilterRow::showLinkState()
+{
+    const auto linked = isLinked();
+    linkButton.setToggleState (linked, juce::dontSendNotification);
+    tabB.setEnabled (! linked);
 
-        if (currentChannel == 1)
-            selectChannel (0);
-    }
-    else
-    {
-        for (size_t role = 0; role < roleIds.size(); ++role)
-            writeNormalised (roleIds[role].b, savedB[role]);
+    const auto channel = editedChannel();
+    tabA.setToggleState (channel == 0, juce::dontSendNotification);
+    tabB.setToggleState (channel == 1, juce::dontSendNotification);
+    if (channel != boundChannel)
+        rebindAttachments();
+    syncDeltaButtonsFromParam();
+    syncEqModeXButtonFromParam();
 
-        tabB.setEnabled (true);
-        tabA.setVisible (true);
-        tabB.setVisible (true);
-        selectChannel (channelBeforeLink);
-    }
-
-    deltaButtonB.setVisible (! linked);
-    eqModeButtonB.setVisible (! linked);
     updateDeltaTooltips();
     resized();
     repaint();
@@ -504,36 +581,22 @@ void OutFilterRow::setLinked (bool on)
 
 void OutFilterRow::onMsModeChanged (bool ms)
 {
-    // The link is remembered when M/S begins and restored when it ends; a repeated report
-    // of the mode already in force leaves that memory alone.
-    const auto entering = ms && ! msActive;
-    const auto leaving = ! ms && msActive;
-    msActive = ms;
+    const auto wasLinked = isLinked();
+    const auto wasMidSide = isMidSide();
+    link.modeArrived (ms, channelsMatch(), filterParams (1));
 
-    if (ms)
-    {
-        if (entering)
-            linkedBeforeMs = linked;
+    if (wasMidSide != isMidSide())
+        showMidSideLabels();
+    if (wasLinked != isLinked())
+        showLinkState();
+}
 
-        // M/S offers no polarity flip.
-        for (const auto* id : { &deltaIds.a, &deltaIds.b })
-            if (static_cast<int> (realValueOf (*id)) == polarityFlip)
-                writeReal (*id, 0.0f);
+void OutFilterRow::showMidSideLabels()
+{
+    const auto ms = isMidSide();
 
-        if (linked)
-            linkButton.setToggleState (false, juce::sendNotification);
-
-        linkButton.setEnabled (false);
-        linkButton.setAlpha (disabledLinkAlpha);
-    }
-    else
-    {
-        linkButton.setEnabled (true);
-        linkButton.setAlpha (enabledAlpha);
-
-        if (leaving && linkedBeforeMs && ! linked)
-            linkButton.setToggleState (true, juce::sendNotification);
-    }
+    linkButton.setEnabled (! ms);
+    linkButton.setAlpha (ms ? disabledLinkAlpha : enabledAlpha);
 
     for (auto* tab : { &tabA, &tabB })
     {
@@ -557,38 +620,27 @@ void OutFilterRow::copyChannelParams (int from, int to)
     if (from == to || juce::jmin (from, to) < 0 || juce::jmax (from, to) > 1)
         return;
 
-    const auto copy = [this, from, to] (const IdPair& ids)
-    {
-        auto* source = findParameter (ids.forChannel (from));
-        auto* target = findParameter (ids.forChannel (to));
-        if (source != nullptr && target != nullptr)
-            target->setValueNotifyingHost (source->getValue());
-    };
-
-    for (const auto& ids : roleIds)
-        copy (ids);
-    copy (deltaIds);
-    copy (modeIds);
+    // While linked the channels are equal, so either copy keeps them so.
+    Writes writes;
+    addCopy (writes, from, to);
+    commit (writes);
 }
 
 void OutFilterRow::resetChannelDefaults (int channel)
 {
-    const auto reset = [this, channel] (const IdPair& ids)
-    {
-        if (auto* parameter = findParameter (ids.forChannel (channel)))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    };
-
+    Writes writes;
     for (const auto& ids : roleIds)
-        reset (ids);
-    reset (modeIds);
+        addReset (writes, ids, channel);
+    addReset (writes, modeIds, channel);
+    commit (writes);
 }
 
 void OutFilterRow::resetBellTrio (int channel)
 {
+    Writes writes;
     for (const auto role : bellRoles)
-        if (auto* parameter = findParameter (roleIds[static_cast<size_t> (role)].forChannel (channel)))
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        addReset (writes, roleIds[static_cast<size_t> (role)], channel);
+    commit (writes);
 }
 
 //==============================================================================
@@ -596,35 +648,54 @@ void OutFilterRow::clickDelta (int channel)
 {
     const auto& id = deltaIds.forChannel (channel);
     const auto next =
-        static_cast<float> (kelm::panel::nextDeltaValue (static_cast<int> (realValueOf (id)), msActive));
+        static_cast<float> (kelm::panel::nextDeltaValue (static_cast<int> (realValueOf (id)), isMidSide()));
 
-    writeReal (id, next);
-    if (channel == 0 && linked)
-        writeReal (deltaIds.b, next);
+    Writes writes;
+    addWrite (writes, deltaIds, channel, normalisedOf (id, next));
+    commit (writes);
 }
 
 void OutFilterRow::resetDelta (int channel)
 {
-    writeReal (deltaIds.forChannel (channel), 0.0f);
-    if (channel == 0 && linked)
-        writeReal (deltaIds.b, 0.0f);
+    Writes writes;
+    addWrite (writes, deltaIds, channel, normalisedOf (deltaIds.forChannel (channel), 0.0f));
+    commit (writes);
 }
 
 void OutFilterRow::clickEqMode (int channel)
 {
     const auto& button = channel == 0 ? eqModeButtonA : eqModeButtonB;
-    const auto value = button.getToggleState() ? 1.0f : 0.0f;
 
-    writeNormalised (modeIds.forChannel (channel), value);
-    if (channel == 0 && linked)
-        writeNormalised (modeIds.b, value);
+    Writes writes;
+    addWrite (writes, modeIds, channel, button.getToggleState() ? 1.0f : 0.0f);
+    commit (writes);
 }
 
 void OutFilterRow::clickMsButton()
 {
     const auto ms = msButton.getToggleState();
-    writeAsGesture (kelm::paramIds::msMode, ms ? 1.0f : 0.0f);
-    writeAsGesture (kelm::paramIds::mix, ms ? msMix : lrMix);
+    const auto wasLinked = isLinked();
+    const auto linkWrites = link.userSetsMidSide (ms, filterParams (1));
+
+    // The switch, its mix, the flips M/S does not offer and a renewed link: one edit.
+    Writes writes;
+    if (auto* msMode = findParameter (kelm::paramIds::msMode))
+        writes.push_back ({ msMode, ms ? 1.0f : 0.0f });
+    if (auto* mix = findParameter (kelm::paramIds::mix))
+        writes.push_back ({ mix, ms ? msMix : lrMix });
+    if (linkWrites.clearPolarityFlips)
+        for (int channel = 0; channel < kelm::numStrips; ++channel)
+            if (const auto& id = deltaIds.forChannel (channel);
+                static_cast<int> (realValueOf (id)) == polarityFlip)
+                if (auto* delta = findParameter (id))
+                    writes.push_back ({ delta, normalisedOf (id, 0.0f) });
+    if (linkWrites.copyAToB)
+        addCopy (writes, 0, 1);
+
+    commit (writes);
+    showMidSideLabels();
+    if (wasLinked != isLinked())
+        showLinkState();
 }
 
 void OutFilterRow::syncEqModeXButtonFromParam()
@@ -654,13 +725,13 @@ void OutFilterRow::syncDeltaButtonsFromParam()
 
 void OutFilterRow::updateDeltaTooltips()
 {
-    deltaButtonA.setTooltip (kelm::panel::deltaTooltip (0, linked, msActive));
-    if (! linked)
-        deltaButtonB.setTooltip (kelm::panel::deltaTooltip (1, linked, msActive));
+    deltaButtonA.setTooltip (kelm::panel::deltaTooltip (0, isLinked(), isMidSide()));
+    if (! isLinked())
+        deltaButtonB.setTooltip (kelm::panel::deltaTooltip (1, false, isMidSide()));
 }
 
 //==============================================================================
-void OutFilterRow::parameterChanged (const juce::String& parameterID, float newValue)
+void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
 {
     // Any thread: only the IDs are read here; the work runs on the message thread, and
     // only while the panel still exists.
@@ -672,7 +743,10 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float newV
             [panel]
             {
                 if (panel != nullptr)
+                {
                     panel->syncDeltaButtonsFromParam();
+                    panel->refreshLink();
+                }
             });
     }
     else if (parameterID == modeIds.a || parameterID == modeIds.b)
@@ -681,17 +755,21 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float newV
             [panel]
             {
                 if (panel != nullptr)
+                {
                     panel->syncEqModeXButtonFromParam();
+                    panel->refreshLink();
+                }
             });
     }
     else if (parameterID == kelm::paramIds::msMode)
     {
-        const auto ms = newValue > 0.5f;
+        // The mode as it stands when the update runs: a quick succession of switches then
+        // settles on the last one, never on a stale one.
         juce::MessageManager::callAsync (
-            [panel, ms]
+            [panel]
             {
                 if (panel != nullptr)
-                    panel->onMsModeChanged (ms);
+                    panel->onMsModeChanged (panel->realValueOf (kelm::paramIds::msMode) > 0.5f);
             });
     }
     else
@@ -700,7 +778,10 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float newV
             [panel]
             {
                 if (panel != nullptr)
+                {
                     panel->repaint();
+                    panel->refreshLink();
+                }
             });
     }
 }
@@ -710,6 +791,7 @@ void OutFilterRow::resized()
 {
     const auto layout = kelm::panel::layoutControls (getWidth(), getHeight());
 
+    const auto linked = isLinked();
     tabA.setVisible (! linked);
     tabB.setVisible (! linked);
     if (! linked)

@@ -7,6 +7,8 @@
 #include "SpectrumTap.h"
 #include "UnifontButtons.h"
 #include "panel/GraphEditing.h"
+#include "panel/LinkState.h"
+#include "panel/UserEdit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +16,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 /** The EQ panel: both channels' equalisers in one graph, the channel tabs, Link, the
     L/R–M/S switch, the mix knob with its captions, and the delta and P/X buttons. It
@@ -21,8 +25,12 @@
 
     The panel edits the eleven continuous filter parameters of the channel being edited
     through eleven invisible sliders bound by attachments; every other control writes its
-    parameter directly. Implementation: structure and binding in OutFilterRow.cpp,
-    painting in OutFilterRowPaint.cpp, the spectra in OutFilterRowSpectrum.cpp. */
+    parameter directly. It writes parameters only when the user edits in it, and each
+    edit is one host gesture over everything it writes (so one undo step); changes from
+    the host, presets, undo and state restores only change what it shows. The link and
+    M/S rules live in kelm::panel::LinkState. Implementation: structure and binding in
+    OutFilterRow.cpp, painting in OutFilterRowPaint.cpp, the spectra in
+    OutFilterRowSpectrum.cpp. */
 class OutFilterRow : public juce::Component,
                      public juce::TooltipClient,
                      public DragTooltipProvider,
@@ -36,7 +44,7 @@ public:
     static const juce::StringArray& eqParameterIds();
 
     /** The eleven continuous filter roles carried by the hidden sliders. */
-    static constexpr int numRoles = 11;
+    static constexpr int numRoles = kelm::panel::numFilterRoles;
 
     OutFilterRow (const juce::String& title, juce::AudioProcessorValueTreeState& state,
                   const juce::StringArray& parameterIds);
@@ -52,8 +60,16 @@ public:
 
     //==============================================================================
     void rebindAttachments();
+    /** The user switches the link on (channel B takes channel A's values) or off
+        (channel B gets back what it held when the link began). */
     void setLinked (bool on);
+    /** "msMode" stands at `ms`, whoever set it: the labels follow, and the link shows
+        what holds. Writes nothing. */
     void onMsModeChanged (bool ms);
+    /** The user edits channel `channel` (a tab click); refused for B while linked. */
+    void selectChannel (int channel);
+    // User edits, each one gesture over all it writes. While linked, what they write
+    // to channel A goes to channel B too.
     void copyChannelParams (int from, int to);
     void resetChannelDefaults (int channel);
     void resetBellTrio (int channel);
@@ -113,12 +129,12 @@ public:
     UnifontDoubleClickTextButton deltaButtonA, deltaButtonB;
     juce::TextButton eqModeButtonA, eqModeButtonB;
 
-    bool linked = false;
-    bool linkedBeforeMs = false;
-    int currentChannel = 0;
-    int channelBeforeLink = 0;
-    bool msActive = false;
-    std::array<float, numRoles> savedB{};
+    /** The link and the labelling as shown, and what the user's clicks write. */
+    const kelm::panel::LinkState& linkState() const noexcept { return link; }
+    bool isLinked() const noexcept { return link.isLinked(); }
+    bool isMidSide() const noexcept { return link.isMidSide(); }
+    /** The channel being edited: 0 for A, 1 for B. */
+    int editedChannel() const noexcept { return link.editedChannel(); }
 
     // Mouse editing
     /** The graph is edited with the mouse (OutFilterRowMouse.cpp): a press grabs the
@@ -134,23 +150,49 @@ public:
     // End of mouse editing
 
 private:
+    kelm::panel::LinkState link;
+    /** The channel the hidden sliders are bound to. */
+    int boundChannel = 0;
+
     /** Writes the current value of hidden slider `role` to channel B while linked. */
     void followLink (int role);
+
+    /** One parameter write of a user edit, as a normalised value. */
+    struct ParamWrite
+    {
+        juce::RangedAudioParameter* parameter;
+        float normalised;
+    };
+    using Writes = std::vector<ParamWrite>;
+    /** Adds the write of `normalised` to the parameter of `ids` for `channel`, and to
+        channel B's too while linked and `channel` is A. */
+    void addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const;
+    /** The writes that reset the parameters of `ids` for `channel` to their defaults. */
+    void addReset (Writes& writes, const IdPair& ids, int channel) const;
+    /** The writes that copy the thirteen parameters of one channel onto the other. */
+    void addCopy (Writes& writes, int from, int to) const;
+    /** Makes the writes as one user edit (one gesture over them all). */
+    void commit (const Writes& writes);
+    /** The thirteen or eleven normalised values of a channel, for the link rules. */
+    kelm::panel::ChannelParams channelParams (int channel) const;
+    kelm::panel::FilterParams filterParams (int channel) const;
+    bool channelsMatch() const;
+    /** Shows the link as it now holds; called after every parameter change. */
+    void refreshLink();
+    /** Makes the tabs, the B buttons, the Link button and the hidden sliders show the
+        link state. */
+    void showLinkState();
+    /** Makes the labels, the M/S button and the mix knob's reset value show L/R or M/S. */
+    void showMidSideLabels();
 
     // Structure and binding
     /** The parameter `id` names, or null when the tree has none. */
     juce::RangedAudioParameter* findParameter (const juce::String& id) const;
     /** The parameter's real value; 0 when it cannot be found. */
     float realValueOf (const juce::String& id) const;
-    /** Writes a normalised value (no gesture); skipped when the parameter cannot be found. */
-    void writeNormalised (const juce::String& id, float normalised);
-    /** Writes a real value through the parameter's range (no gesture). */
-    void writeReal (const juce::String& id, float value);
-    /** Writes a normalised value between a gesture's begin and end. */
-    void writeAsGesture (const juce::String& id, float normalised);
+    /** The normalised value of a real one for the parameter `id`; 0 when not found. */
+    float normalisedOf (const juce::String& id, float realValue) const;
 
-    /** Edits `channel`: tabs, hidden sliders and the channel's buttons follow. */
-    void selectChannel (int channel);
     void clickDelta (int channel);
     void resetDelta (int channel);
     void clickEqMode (int channel);
@@ -190,6 +232,9 @@ private:
     // Mouse editing: drag state and helpers (OutFilterRowMouse.cpp)
     /** The press that began the current drag; its zone is none while nothing is held. */
     kelm::edit::DragStart drag;
+    /** The drag's gesture, begun by the first step that changes a value and ended by the
+        release: a click on a handle that moves nothing records nothing. */
+    std::optional<kelm::panel::UserEdit> dragEdit;
     /** The graph's layout at the panel's current size. */
     kelm::graph::Layout graphLayout() const noexcept;
     /** The edited channel's filter values, read from its parameters. */

@@ -1,5 +1,6 @@
 #include "OutFilterRow.h"
 
+#include <algorithm>
 #include <optional>
 
 // Editing the graph with the mouse: grabbing and dragging the edited channel's handles,
@@ -7,9 +8,11 @@
 // handles' tooltips. The rules live in kelm::edit; this file reads the parameters, calls
 // them and writes the results.
 //
-// A drag writes through the hidden sliders, whose attachments hand each value to the host
-// as a plain change without a gesture: a drag therefore records no undo step, and the
-// preset shows as modified as soon as a value differs from it.
+// A drag writes through the hidden sliders, whose attachments hand each value to the
+// edited channel's parameter. The drag is one user edit: its gesture begins with the first
+// step that changes a value, over every parameter the grabbed handle moves (channel B's
+// too while linked), and ends with the release, so the host and the undo history see one
+// edit. Double-click resets and the menu's copies are one edit each as well.
 
 namespace
 {
@@ -65,13 +68,13 @@ kelm::edit::ChannelValues OutFilterRow::editedValues() const
 {
     std::array<float, numRoles> byRole{};
     for (size_t role = 0; role < byRole.size(); ++role)
-        byRole[role] = realValueOf (roleIds[role].forChannel (currentChannel));
+        byRole[role] = realValueOf (roleIds[role].forChannel (editedChannel()));
     return kelm::edit::valuesFromRoles (byRole);
 }
 
 bool OutFilterRow::editedIsModeX() const
 {
-    return kelm::edit::isModeX (realValueOf (modeIds.forChannel (currentChannel)));
+    return kelm::edit::isModeX (realValueOf (modeIds.forChannel (editedChannel())));
 }
 
 //==============================================================================
@@ -128,6 +131,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    dragEdit.reset();
     drag = kelm::edit::beginDrag (layout, position, editedValues(), editedIsModeX());
 }
 
@@ -138,19 +142,51 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
 
     const auto step =
         kelm::edit::dragStep (graphLayout(), drag, e.getPosition(), e.mods.isShiftDown(), editedValues());
+    const auto* const first = step.writes.data();
+    const auto* const last = first + step.count;
+
+    if (! dragEdit.has_value())
+    {
+        const auto changes = std::any_of (first, last,
+                                          [this] (const kelm::edit::SliderWrite& write)
+                                          {
+                                              const auto& slider = paramSliders[indexOf (write.role)];
+                                              const auto limited =
+                                                  juce::jlimit (slider.getMinimum(), slider.getMaximum(),
+                                                                (double) write.value);
+                                              return ! juce::exactlyEqual (limited, slider.getValue());
+                                          });
+        if (! changes)
+            return;
+
+        std::vector<juce::AudioProcessorParameter*> parameters;
+        for (const auto* write = first; write != last; ++write)
+        {
+            const auto& ids = roleIds[indexOf (write->role)];
+            parameters.push_back (findParameter (ids.forChannel (editedChannel())));
+            if (isLinked())
+                parameters.push_back (findParameter (ids.b));
+        }
+        dragEdit.emplace (parameters);
+    }
 
     // Through the hidden slider: it keeps the value in range, its attachment passes it to
-    // the edited channel's parameter and the link copies it to channel B.
-    for (int i = 0; i < step.count; ++i)
+    // the edited channel's parameter, and while linked channel B takes the same value.
+    for (const auto* write = first; write != last; ++write)
     {
-        const auto& write = step.writes[static_cast<size_t> (i)];
-        paramSliders[indexOf (write.role)].setValue (write.value, juce::sendNotificationSync);
+        paramSliders[indexOf (write->role)].setValue (write->value, juce::sendNotificationSync);
+        followLink (static_cast<int> (write->role));
     }
 }
 
 void OutFilterRow::mouseUp (const juce::MouseEvent&)
 {
     drag.zone = kelm::edit::HitZone::none;
+    if (dragEdit.has_value())
+    {
+        dragEdit.reset();
+        refreshLink();
+    }
 }
 
 void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
@@ -162,21 +198,22 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (reset->bellTrio)
     {
-        resetBellTrio (currentChannel);
+        resetBellTrio (editedChannel());
         return;
     }
 
+    Writes writes;
     for (const auto param : reset->params)
         if (const auto role = roleOf (param))
-            if (auto* parameter = findParameter (roleIds[indexOf (*role)].forChannel (currentChannel)))
-                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            addReset (writes, roleIds[indexOf (*role)], editedChannel());
+    commit (writes);
 }
 
 //==============================================================================
 void OutFilterRow::showGraphMenu()
 {
     auto menu =
-        kelm::buildMenu (kelm::edit::graphMenuItems (msActive, showInputSpectrum, showOutputSpectrum));
+        kelm::buildMenu (kelm::edit::graphMenuItems (isMidSide(), showInputSpectrum, showOutputSpectrum));
 
     // The menu may outlive the panel: the result is applied only while the panel exists.
     menu.showMenuAsync (juce::PopupMenu::Options(),

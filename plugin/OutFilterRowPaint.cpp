@@ -261,7 +261,7 @@ void OutFilterRow::paintUnifiedFilterCell (juce::Graphics& g, juce::Rectangle<in
                     kelm::parameterIndex (static_cast<StripParam> (p), channel))] =
                     apvts.getRawParameterValue (kelm::stripParamId (static_cast<StripParam> (p), channel));
 
-    const int edited = currentChannel == 1 ? 1 : 0;
+    const int edited = editedChannel() == 1 ? 1 : 0;
     const int other = 1 - edited;
     const auto ed = readChannel (paintValues, edited);
     const auto ot = readChannel (paintValues, other);

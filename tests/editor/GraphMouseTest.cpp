@@ -150,11 +150,14 @@ protected:
 };
 
 //==============================================================================
-TEST_F (GraphMouse, DraggingTheBellWritesPlainChangesAndNoUndoStep)
+TEST_F (GraphMouse, DraggingTheBellIsOneEditForTheHostAndTheUndoHistory)
 {
     set ("outMidFA", 1000.0f);
     set ("outMidGA", 0.0f);
+    set ("outMidFB", 1000.0f);
+    set ("outMidGB", 0.0f);
     settle();
+    ASSERT_TRUE (row().isLinked());
     processor.captureCleanSnapshot();
     ASSERT_TRUE (pumpUntil ([this] { return ! editor->topPanel.presetBox.getText().startsWith ("* "); }));
     bringToFront();
@@ -184,11 +187,15 @@ TEST_F (GraphMouse, DraggingTheBellWritesPlainChangesAndNoUndoStep)
     EXPECT_FLOAT_EQ (value ("outMidGB"), value ("outMidGA"));
 
     EXPECT_GT (host.changes.load(), 0);
-    EXPECT_EQ (host.gestures.load(), 0) << "a graph drag opens no gesture";
+    EXPECT_EQ (host.gestures.load(), 8) << "a gesture begun and ended on each bell frequency and gain";
     settle();
-    EXPECT_EQ (processor.undoStack.size(), undoSteps) << "so it records no undo step";
+    EXPECT_EQ (processor.undoStack.size(), undoSteps + 1) << "so it records one undo step";
     EXPECT_TRUE (pumpUntil ([this] { return editor->topPanel.presetBox.getText().startsWith ("* "); }))
         << editor->topPanel.presetBox.getText();
+
+    processor.undo();
+    EXPECT_FLOAT_EQ (value ("outMidFA"), 1000.0f);
+    EXPECT_FLOAT_EQ (value ("outMidGB"), 0.0f);
 }
 
 struct FineDragRow
@@ -255,10 +262,16 @@ TEST_P (DoubleClick, ResetsTheFilterUnderThePointerOnly)
     set ("outEqModeXA", r.modeX ? 1.0f : 0.0f);
     settle();
 
+    const auto undoSteps = processor.undoStack.size();
     kelm::test::doubleClickMouse (*editor, at (r.where (handles())));
+    EXPECT_EQ (processor.undoStack.size(), undoSteps + 1) << "the clicks move nothing, the reset is one edit";
 
     for (const auto* id : r.reset)
-        EXPECT_FLOAT_EQ (parameter (id).getValue(), parameter (id).getDefaultValue()) << id;
+    {
+        const auto& spec = kelm::parameterTable()[static_cast<size_t> (
+            processor.apvts.getParameter (id)->getParameterIndex())];
+        EXPECT_EQ (value (id), spec.defaultValue) << id << ": exactly the default";
+    }
     for (const auto* id : r.kept)
         EXPECT_NEAR (value (id), values.at (id), 1.0e-3f * std::abs (values.at (id))) << id;
 }
@@ -338,7 +351,7 @@ TEST_F (GraphMouse, MenuChoicesPickTheSpectraAndCopyTheChannels)
     // "Copy Ch L ==> Ch R", the first of six, with the channels apart.
     row().linkButton.triggerClick();
     settle();
-    ASSERT_FALSE (row().linked);
+    ASSERT_FALSE (row().isLinked());
     set ("outMidGA", 5.0f);
     set ("outMidGB", -5.0f);
     choose ({ 450, 60 }, 6);

@@ -221,27 +221,37 @@ protected:
     void switchMidSide (bool on)
     {
         set ("msMode", on ? 1.0f : 0.0f);
-        ASSERT_TRUE (pumpUntil ([&] { return row->msActive == on; }));
+        ASSERT_TRUE (pumpUntil ([&] { return row->isMidSide() == on; }));
         settle();
     }
 
     std::unique_ptr<OutFilterRow> row;
 };
 
-TEST_F (OutFilterRowPanel, OpeningInLrLinksAndUnlinkingRestoresOnlyBsFilters)
+TEST_F (OutFilterRowPanel, OpeningInLrLinksOnlyMatchingChannels)
 {
-    writeChannels();
+    // Both channels at their defaults: the link holds.
     open();
-
-    EXPECT_TRUE (row->linked);
+    EXPECT_TRUE (row->isLinked());
     EXPECT_TRUE (row->linkButton.getToggleState());
     EXPECT_FALSE (row->tabA.isVisible());
     EXPECT_FALSE (row->deltaButtonB.isVisible());
     EXPECT_FALSE (row->eqModeButtonB.isVisible());
+    row.reset();
+
+    writeChannels();
+    open();
+
+    EXPECT_FALSE (row->isLinked());
+    EXPECT_FALSE (row->linkButton.getToggleState());
+    EXPECT_TRUE (row->linkButton.isEnabled());
+    EXPECT_TRUE (row->tabA.isVisible());
+    EXPECT_TRUE (row->tabB.isEnabled());
+    EXPECT_TRUE (row->deltaButtonB.isVisible());
     for (const auto& role : filterValues)
-        expectValue (idOf (role.stem, 1), role.a);
-    expectValue ("outDeltaB", 1.0f);
-    expectValue ("outEqModeXB", 1.0f);
+        expectValue (idOf (role.stem, 1), role.b);
+    expectValue ("outDeltaB", 0.0f);
+    expectValue ("outEqModeXB", 0.0f);
 
     EXPECT_EQ (row->tabA.getButtonText(), "L");
     EXPECT_EQ (row->tabB.getButtonText(), "R");
@@ -249,13 +259,25 @@ TEST_F (OutFilterRowPanel, OpeningInLrLinksAndUnlinkingRestoresOnlyBsFilters)
     EXPECT_EQ (row->mixLeftLabel.getText(), "Dry");
     EXPECT_EQ (row->mixRightLabel.getText(), "Wet");
     EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "P");
+}
+
+TEST_F (OutFilterRowPanel, LinkClicksCopyAAndRestoreOnlyBsFilters)
+{
+    writeChannels();
+    open();
 
     click (row->linkButton);
+    EXPECT_TRUE (row->isLinked());
+    EXPECT_FALSE (row->tabA.isVisible());
+    for (const auto& role : filterValues)
+        expectValue (idOf (role.stem, 1), role.a);
+    expectValue ("outDeltaB", 1.0f);
+    expectValue ("outEqModeXB", 1.0f);
 
-    EXPECT_FALSE (row->linked);
+    click (row->linkButton);
+    EXPECT_FALSE (row->isLinked());
     EXPECT_TRUE (row->tabA.isVisible());
-    EXPECT_TRUE (row->tabB.isEnabled());
-    EXPECT_TRUE (row->deltaButtonB.isVisible());
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.b);
     expectValue ("outDeltaB", 1.0f);
@@ -263,22 +285,21 @@ TEST_F (OutFilterRowPanel, OpeningInLrLinksAndUnlinkingRestoresOnlyBsFilters)
     EXPECT_EQ (row->eqModeButtonB.getButtonText(), "X");
 }
 
-TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndBsFiltersAlone)
+TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndChannelBAlone)
 {
     writeChannels();
     set ("msMode", 1.0f);
     open();
 
-    EXPECT_TRUE (row->msActive);
-    EXPECT_FALSE (row->linked);
+    EXPECT_TRUE (row->isMidSide());
+    EXPECT_FALSE (row->isLinked());
     EXPECT_FALSE (row->linkButton.getToggleState());
     EXPECT_FALSE (row->linkButton.isEnabled());
     EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 0.4f);
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.b);
-    // Linking on open gave B A's delta and mode; unlinking restores only the filters.
-    expectValue ("outDeltaB", 1.0f);
-    expectValue ("outEqModeXB", 1.0f);
+    expectValue ("outDeltaB", 0.0f);
+    expectValue ("outEqModeXB", 0.0f);
 
     EXPECT_EQ (row->tabA.getButtonText(), "M");
     EXPECT_EQ (row->tabB.getButtonText(), "S");
@@ -291,12 +312,12 @@ TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndBsFiltersAlone)
 
     // A later return to L/R does not relink a panel opened in M/S.
     switchMidSide (false);
-    EXPECT_FALSE (row->linked);
+    EXPECT_FALSE (row->isLinked());
     EXPECT_TRUE (row->linkButton.isEnabled());
     EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 1.0f);
 }
 
-TEST_F (OutFilterRowPanel, EnteringMsClearsAPolarityFlipAndKeepsAMonitor)
+TEST_F (OutFilterRowPanel, TheUsersSwitchToMsClearsAPolarityFlipAndKeepsAMonitor)
 {
     open();
     click (row->linkButton);
@@ -305,13 +326,29 @@ TEST_F (OutFilterRowPanel, EnteringMsClearsAPolarityFlipAndKeepsAMonitor)
     settle();
     EXPECT_EQ (row->deltaButtonA.getButtonText(), zeroGlyph);
 
-    switchMidSide (true);
+    click (row->msButton);
+    ASSERT_TRUE (pumpUntil ([&] { return row->isMidSide(); }));
 
     expectValue ("outDeltaA", 0.0f);
     expectValue ("outDeltaB", 1.0f);
     EXPECT_EQ (row->deltaButtonA.getButtonText(), deltaGlyph);
     EXPECT_FALSE (row->deltaButtonA.getToggleState());
     EXPECT_TRUE (row->deltaButtonB.getToggleState());
+}
+
+TEST_F (OutFilterRowPanel, MsFromElsewhereKeepsAPolarityFlipAndShowsIt)
+{
+    open();
+    set ("outDeltaA", 2.0f);
+    switchMidSide (true);
+
+    expectValue ("outDeltaA", 2.0f);
+    EXPECT_EQ (row->deltaButtonA.getButtonText(), zeroGlyph);
+    EXPECT_TRUE (row->deltaButtonA.getToggleState());
+
+    // The user's next click offers M/S's cycle: off.
+    click (row->deltaButtonA);
+    expectValue ("outDeltaA", 0.0f);
 }
 
 class ReturnToLr : public OutFilterRowPanel, public testing::WithParamInterface<bool>
@@ -326,10 +363,10 @@ TEST_P (ReturnToLr, RelinksOnlyWhenTheLinkWasOnAsMsBegan)
         click (row->linkButton);
 
     switchMidSide (true);
-    EXPECT_FALSE (row->linked);
+    EXPECT_FALSE (row->isLinked());
 
     switchMidSide (false);
-    EXPECT_EQ (row->linked, linkOnAsMsBegins);
+    EXPECT_EQ (row->isLinked(), linkOnAsMsBegins);
     EXPECT_EQ (row->linkButton.getToggleState(), linkOnAsMsBegins);
     EXPECT_TRUE (row->linkButton.isEnabled());
 }
@@ -373,28 +410,33 @@ INSTANTIATE_TEST_SUITE_P (Modes, DeltaCycle,
                           testing::Values (DeltaCycleRow{ false, { 1, 2, 0 } },
                                            DeltaCycleRow{ true, { 1, 0, 1, 0 } }));
 
-TEST_F (OutFilterRowPanel, HostChangesOfABellFrequencyReachBOnlyWhileLinked)
+TEST_F (OutFilterRowPanel, HostChangesNeverReachBAndEndTheLinkOnceTheChannelsDiffer)
 {
     open();
+    ASSERT_TRUE (row->isLinked());
+    const auto defaultB = value ("outMidFB");
 
-    set ("outMidFA", 2000.0f);
+    // Both channels moved together keep the link.
+    std::thread together (
+        [this]
+        {
+            set ("outMidFA", 2000.0f);
+            set ("outMidFB", 2000.0f);
+        });
+    together.join();
+    settle();
+    EXPECT_TRUE (row->isLinked());
     expectValue ("outMidFB", 2000.0f);
 
     std::thread host ([this] { set ("outMidFA", 5000.0f); });
     host.join();
-    EXPECT_TRUE (pumpUntil ([this] { return std::abs (value ("outMidFB") - 5000.0f) < 1.0f; }));
-
-    click (row->linkButton);
-    const auto unlinkedB = value ("outMidFB");
-    set ("outMidFA", 800.0f);
+    EXPECT_TRUE (pumpUntil ([this] { return ! row->isLinked(); }));
+    EXPECT_FALSE (row->linkButton.getToggleState());
+    EXPECT_TRUE (row->tabB.isVisible());
+    EXPECT_TRUE (row->deltaButtonB.isVisible());
     settle();
-    expectValue ("outMidFB", unlinkedB);
-
-    click (row->linkButton);
-    row.reset();
-    set ("outMidFA", 300.0f);
-    settle();
-    expectValue ("outMidFB", 800.0f);
+    expectValue ("outMidFB", 2000.0f);
+    EXPECT_NE (value ("outMidFB"), defaultB);
 }
 
 TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
@@ -420,7 +462,7 @@ TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
     {
         const int msStarts = msGestures.starts, mixStarts = mixGestures.starts, mixEnds = mixGestures.ends;
         click (row->msButton);
-        ASSERT_TRUE (pumpUntil ([&] { return row->msActive == step.ms; }));
+        ASSERT_TRUE (pumpUntil ([&] { return row->isMidSide() == step.ms; }));
         expectValue ("msMode", step.ms ? 1.0f : 0.0f);
         expectValue ("mix", step.mix);
         // Each write is a gesture of its own, so the host sees (and can undo) the switch.
@@ -482,15 +524,15 @@ TEST_F (OutFilterRowPanel, ResetsLeaveTheDeltaAndTheBellResetOnlyTheBell)
 
 TEST_F (OutFilterRowPanel, LinkDoubleClickResetsBothChannelsButNeitherDelta)
 {
-    open();
     writeChannels (1, 1, true, true);
+    open();
 
     // The framework delivers both clicks before the double-click.
     click (row->linkButton);
     click (row->linkButton);
     row->linkButton.onDoubleClick();
 
-    EXPECT_TRUE (row->linked);
+    EXPECT_FALSE (row->isLinked());
     for (const auto& role : filterValues)
         for (int channel = 0; channel < 2; ++channel)
             expectDefault (idOf (role.stem, channel));
@@ -500,13 +542,34 @@ TEST_F (OutFilterRowPanel, LinkDoubleClickResetsBothChannelsButNeitherDelta)
     expectValue ("outDeltaB", 1.0f);
 }
 
+TEST_F (OutFilterRowPanel, LinkedModeClicksSwitchBothChannels)
+{
+    open();
+    ASSERT_TRUE (row->isLinked());
+
+    for (const auto tilt : { true, false })
+    {
+        click (row->eqModeButtonA);
+        expectValue ("outEqModeXA", tilt ? 1.0f : 0.0f);
+        expectValue ("outEqModeXB", tilt ? 1.0f : 0.0f);
+        EXPECT_EQ (row->eqModeButtonA.getButtonText(), tilt ? "X" : "P");
+        EXPECT_TRUE (row->isLinked());
+    }
+
+    // Unlinked, each channel's button switches its own channel only.
+    click (row->linkButton);
+    click (row->eqModeButtonB);
+    expectValue ("outEqModeXA", 0.0f);
+    expectValue ("outEqModeXB", 1.0f);
+}
+
 TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
 {
     open();
 
     // While linked, tab B is out of reach.
     row->tabB.onClick();
-    EXPECT_EQ (row->currentChannel, 0);
+    EXPECT_EQ (row->editedChannel(), 0);
 
     click (row->linkButton);
     writeChannels (0, 2, false, true);
@@ -526,13 +589,13 @@ TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
     };
 
     click (row->tabB);
-    EXPECT_EQ (row->currentChannel, 1);
+    EXPECT_EQ (row->editedChannel(), 1);
     EXPECT_TRUE (row->tabB.getToggleState());
     EXPECT_FALSE (row->tabA.getToggleState());
     expectSlidersShow (1);
 
     click (row->tabA);
-    EXPECT_EQ (row->currentChannel, 0);
+    EXPECT_EQ (row->editedChannel(), 0);
     EXPECT_TRUE (row->tabA.getToggleState());
     expectSlidersShow (0);
 

@@ -248,7 +248,7 @@ TEST_F (PanelPaint, EditedChannelIsOpaqueAndThickTheOtherFaintEachInItsOwnMode)
 
     for (int edited : { 0, 1 })
     {
-        panel->currentChannel = edited;
+        panel->selectChannel (edited);
         const auto image = paint();
         const int other = 1 - edited;
         const auto& e = pixels[edited];
