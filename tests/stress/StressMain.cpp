@@ -11,9 +11,12 @@
 // M/S and P/X switches among them. The message thread meanwhile restarts the instances
 // at sample rates from 22050 to 384000 Hz (stopping their audio threads around it, as
 // a host does), saves and restores state (also from one instance into another), saves
-// and loads preset slots, undoes and redoes, moves parameters with gestures as the
+// and loads preset slots, imports presets and banks (some of them at the limits of what
+// the saved state can hold), undoes and redoes, moves parameters with gestures as the
 // editor does, and opens and closes editors with both spectra shown in real windows
-// on a private X server.
+// on a private X server. A host thread of its own meanwhile saves and restores the
+// instances' state at random, as hosts do for background saves and renders: every state
+// it saves must restore, in a processor of its own, to exactly what was saved.
 //
 // Every block with finite input must come out finite, and within outputLimit unless the
 // settings have just jumped (see AudioThread); a block with non-finite input is exempt,
@@ -585,7 +588,7 @@ private:
 struct Tally
 {
     long long restarts = 0, stateRoundTrips = 0, slotSaves = 0, slotLoads = 0, undoSteps = 0, gestures = 0,
-              editorOpens = 0;
+              editorOpens = 0, importsAccepted = 0, importsRefused = 0;
 };
 
 /** One plug-in instance as a host keeps it: the processor, its audio thread and,
@@ -603,6 +606,125 @@ struct Instance
     std::unique_ptr<AudioThread> audio;
     kelm::test::EditorPtr<KelmAudioProcessorEditor> editor;
     double sampleRate = 0.0;
+};
+
+/** A host's thread of its own that saves the instances' state and restores it, into the
+    same or another instance, at random times while the message thread works. Each saved
+    state is restored into a processor that only this thread uses and must save again to
+    the very same blob. */
+class HostStateThread
+{
+public:
+    HostStateThread (Failure& f)
+        : failure (f)
+    {
+    }
+
+    ~HostStateThread() { stop(); }
+
+    void start (std::vector<KelmAudioProcessor*> targets, unsigned seed)
+    {
+        processors = std::move (targets);
+        stopping.store (false);
+        thread = std::thread ([this, seed] { run (seed); });
+    }
+
+    void stop()
+    {
+        stopping.store (true);
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<long long> saves{ 0 }, restores{ 0 };
+
+private:
+    void run (unsigned seed)
+    {
+        Random random (seed);
+        while (! stopping.load() && ! failure.hasFailed())
+        {
+            auto& source =
+                *processors[static_cast<size_t> (uniform (random, 0, (int) processors.size() - 1))];
+            juce::MemoryBlock blob, again;
+            source.getStateInformation (blob);
+            verifier.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+            verifier.getStateInformation (again);
+            ++saves;
+            if (again != blob)
+            {
+                failure.report (
+                    format ("a state saved on the host thread restores differently (%zu bytes, then "
+                            "%zu)\n  saved:    ...%s...\n  restored: ...%s...",
+                            blob.getSize(), again.getSize(), excerpt (blob, again).toRawUTF8(),
+                            excerpt (again, blob).toRawUTF8()));
+                return;
+            }
+            if (chance (random, 0.3))
+            {
+                auto& target =
+                    *processors[static_cast<size_t> (uniform (random, 0, (int) processors.size() - 1))];
+                target.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+                ++restores;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (uniform (random, 0, 5000)));
+        }
+    }
+
+    /** A blob's text around its first difference from another, for messages. */
+    static juce::String excerpt (const juce::MemoryBlock& blob, const juce::MemoryBlock& other)
+    {
+        const auto* text = static_cast<const char*> (blob.getData());
+        const auto* otherText = static_cast<const char*> (other.getData());
+        const auto common = std::min (blob.getSize(), other.getSize());
+        size_t first = 0;
+        while (first < common && text[first] == otherText[first])
+            ++first;
+        const auto start = first > 200 ? first - 200 : size_t{ 0 };
+        // Bytes outside ASCII show as '?', as the cut may fall inside a character.
+        std::string shown;
+        for (auto i = start; i < std::min<size_t> (blob.getSize(), start + 400); ++i)
+            shown += (text[i] >= ' ' && text[i] <= '~') ? text[i] : '?';
+        return shown;
+    }
+
+    Failure& failure;
+    std::vector<KelmAudioProcessor*> processors;
+    KelmAudioProcessor verifier; // created on the message thread, then used by this thread alone
+    std::thread thread;
+    std::atomic<bool> stopping{ true };
+};
+
+/** Presets at the edges of what the saved state can hold: a slot sits two levels deeper
+    in the saved state than in its document, and a loaded preset's root gains
+    "schemaVersion". */
+struct EdgeDocuments
+{
+    EdgeDocuments()
+    {
+        const auto nested = [] (int levels)
+        {
+            juce::String open, close;
+            for (int i = 0; i < levels; ++i)
+            {
+                open << "<a>";
+                close << "</a>";
+            }
+            return "<Slot name=\"Deep\"><KelmState>" + open + "<b/>" + close + "</KelmState></Slot>";
+        };
+        const auto attributes = [] (int count)
+        {
+            juce::String list;
+            for (int i = 0; i < count; ++i)
+                list << " a" << i << "=\"" << i << "\"";
+            return "<Slot name=\"Wide\"><KelmState" + list
+                   + "><PARAM id=\"mix\" value=\"0.5\"/></KelmState></Slot>";
+        };
+        fitting = { nested (28), attributes (31) };
+        tooMuch = { nested (30), attributes (32) };
+    }
+
+    std::vector<juce::String> fitting, tooMuch;
 };
 
 void pump (int ms)
@@ -627,6 +749,10 @@ public:
             instances.push_back (std::make_unique<Instance> (i, failure, pulse));
         for (auto& instance : instances)
             restart (*instance);
+        std::vector<KelmAudioProcessor*> processors;
+        for (auto& instance : instances)
+            processors.push_back (instance->processor.get());
+        hostThread.start (std::move (processors), static_cast<unsigned> (random()));
     }
 
     ~Host() override
@@ -675,9 +801,12 @@ public:
             static_cast<double> (peak), static_cast<double> (outputLimit), checked, jumps,
             static_cast<double> (ringingPeak));
         std::printf ("  message: %lld restarts, %lld state round trips, %lld slot saves, %lld slot loads, "
-                     "%lld undo/redo steps, %lld gestures, %lld editor opens\n",
+                     "%lld undo/redo steps, %lld gestures, %lld editor opens, %lld imports accepted, %lld "
+                     "refused\n",
                      tally.restarts, tally.stateRoundTrips, tally.slotSaves, tally.slotLoads, tally.undoSteps,
-                     tally.gestures, tally.editorOpens);
+                     tally.gestures, tally.editorOpens, tally.importsAccepted, tally.importsRefused);
+        std::printf ("  host:    %lld states saved and checked, %lld restored on the host thread\n",
+                     hostThread.saves.load(), hostThread.restores.load());
     }
 
 private:
@@ -699,6 +828,7 @@ private:
     void finish()
     {
         stopTimer();
+        hostThread.stop();
         for (auto& instance : instances)
             instance->audio->stop();
         for (auto& instance : instances)
@@ -748,7 +878,43 @@ private:
         {
             instance.editor == nullptr ? openEditor (instance) : instance.editor.reset();
         }
+        else if (roll < 97)
+        {
+            importSomething (processor);
+        }
         // Otherwise the message loop only runs, which it does after every action anyway.
+    }
+
+    /** A preset from another instance or at the edges of what the state can hold, into a
+        slot and then loaded, as the editor does; or another instance's whole bank. */
+    void importSomething (KelmAudioProcessor& processor)
+    {
+        auto& other = *instances[static_cast<size_t> (uniform (random, 0, options.instances - 1))]->processor;
+        const int roll = uniform (random, 0, 9);
+        const int slot = uniform (random, 1, slotsUsed);
+        bool accepted = false;
+        if (roll < 2)
+        {
+            accepted = processor.importBankFromXmlString (other.bankToXmlString());
+        }
+        else
+        {
+            juce::String text;
+            if (roll < 5)
+                text = other.slotToXmlString (uniform (random, 0, slotsUsed));
+            else if (roll < 8)
+                text =
+                    edges.fitting[static_cast<size_t> (uniform (random, 0, (int) edges.fitting.size() - 1))];
+            else
+                text =
+                    edges.tooMuch[static_cast<size_t> (uniform (random, 0, (int) edges.tooMuch.size() - 1))];
+            accepted = text.isNotEmpty() && processor.importSlotFromXmlString (slot, text);
+            if (accepted)
+                processor.loadFromSlot (slot);
+            if (roll >= 8 && accepted)
+                failure.report ("a preset the saved state cannot hold was imported");
+        }
+        ++(accepted ? tally.importsAccepted : tally.importsRefused);
     }
 
     /** Stops the audio thread, releases and prepares at a new sample rate, and starts it again. */
@@ -801,6 +967,8 @@ private:
     MessagePulse pulse;
     Random random;
     std::vector<std::unique_ptr<Instance>> instances;
+    HostStateThread hostThread{ failure };
+    EdgeDocuments edges;
     Tally tally;
     Clock::time_point end;
     bool finished = false;
