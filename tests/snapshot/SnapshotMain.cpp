@@ -1,15 +1,15 @@
 // kelm-snapshot: opens Kelm's editor in a real window and writes a picture of it as PNG.
 //
 //   kelm-snapshot --out editor.png [--scale 1.0] [--set <parameter id>=<value>]...
-//                 [--pref <key>=<value>]... [--unlink] [--channel A|B]
+//                 [--pref <key>=<value>]... [--link | --unlink] [--channel A|B]
 //                 [--no-spectra] [--signal tones] [--hover <x>,<y>]
 //                 [--reference <reference.png>]
 //
 // --scale is the window scale (0.75 … 2.0). --set gives a parameter its plain value
-// before the editor opens and again once it is open, after --unlink and --channel, so
-// that linking cannot overwrite it. --pref stores a user preference first. --unlink
-// switches the EQ panel's link off once the editor is open; --channel picks the channel
-// being edited. --no-spectra hides both spectra. --signal plays a test signal through
+// before the editor opens and again once it is open, after --link, --unlink and
+// --channel. --pref stores a user preference first. --link and --unlink click the EQ
+// panel's link on or off once the editor is open (linking copies channel A to B);
+// --channel picks the channel being edited. --no-spectra hides both spectra. --signal plays a test signal through
 // the plug-in at 48 kHz (a low, a middle and a high tone over a little noise) and lets
 // the spectra take it in, so the picture shows them. --hover shows the read-out for the
 // pointer at (x, y) in the EQ panel. The preferences live in a temporary home folder,
@@ -41,6 +41,7 @@ struct Options
     float scale = 1.0f;
     juce::StringPairArray parameters;
     juce::StringPairArray prefs;
+    bool link = false;
     bool unlink = false;
     int channel = 0;
     bool hideSpectra = false;
@@ -217,6 +218,8 @@ bool parseArguments (const juce::StringArray& args, Options& options)
             if (! splitPair (args[++i], options.prefs))
                 return false;
         }
+        else if (arg == "--link")
+            options.link = true;
         else if (arg == "--unlink")
             options.unlink = true;
         else if (arg == "--no-spectra")
@@ -266,12 +269,13 @@ int run (const Options& options)
     editor->setVisible (true);
 
     auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
-    if (options.unlink)
-        row.setLinked (false);
+    if (options.link || options.unlink)
+        row.setLinked (options.link);
     if (options.channel == 1 && row.tabB.onClick != nullptr)
         row.tabB.onClick();
     // Linking copies channel A's mode and delta to B, and unlinking does not give them
-    // back: the values are given once more, so that every one holds in the picture.
+    // back: the values are given once more, so that every one holds in the picture
+    // (a value given to one channel of a linked pair ends the link, as it would from a host).
     applyParameters (processor, options);
     // The buttons follow their parameters through the message queue, which the picture
     // does not wait for: they are brought up to date here.
@@ -311,10 +315,11 @@ int main (int argc, char** argv)
     Options options;
     if (! parseArguments (args, options))
     {
-        std::fprintf (stderr,
-                      "usage: kelm-snapshot --out FILE.png [--scale S] [--set ID=VALUE]... "
-                      "[--pref KEY=VALUE]... [--unlink] [--channel A|B] [--no-spectra] [--signal tones] "
-                      "[--hover X,Y] [--reference REFERENCE.png]\n");
+        std::fprintf (
+            stderr,
+            "usage: kelm-snapshot --out FILE.png [--scale S] [--set ID=VALUE]... "
+            "[--pref KEY=VALUE]... [--link | --unlink] [--channel A|B] [--no-spectra] [--signal tones] "
+            "[--hover X,Y] [--reference REFERENCE.png]\n");
         return 64;
     }
 
