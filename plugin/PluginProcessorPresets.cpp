@@ -160,7 +160,7 @@ bool KelmAudioProcessor::isPresetModified()
     const juce::ScopedLock lock (stateLock);
     if (! cleanSnapshot.isValid())
         return false;
-    return ! presetOf (apvts).isEquivalentTo (cleanSnapshot);
+    return ! trees::samePreset (presetOf (apvts), cleanSnapshot);
 }
 
 void KelmAudioProcessor::captureCleanSnapshot()

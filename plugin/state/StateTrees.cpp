@@ -3,6 +3,7 @@
 #include "Parameters.h"
 #include "StateIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -219,5 +220,44 @@ juce::ValueTree widestLoadedTree (const juce::ValueTree& preset)
         child.setProperty (stateIds::value, widest, nullptr);
     }
     return tree;
+}
+namespace
+{
+/** A parameter's value reached through its normalised form lies within a few float
+    steps of the value asked for; anything the user can set differs by far more. */
+constexpr double valueTolerance = 1.0e-6;
+
+bool sameValue (const juce::var& a, const juce::var& b)
+{
+    const auto x = readFiniteNumber (a);
+    const auto y = readFiniteNumber (b);
+    if (! x.has_value() || ! y.has_value())
+        return a.toString() == b.toString();
+    return std::abs (*x - *y) <= valueTolerance * std::max ({ 1.0, std::abs (*x), std::abs (*y) });
+}
+} // namespace
+
+bool samePreset (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+        return false;
+
+    const bool isParam = a.hasType (stateIds::param);
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+        if (! b.hasProperty (name))
+            return false;
+        const auto& x = a.getProperty (name);
+        const auto& y = b.getProperty (name);
+        if (isParam && name == stateIds::value ? ! sameValue (x, y) : x.toString() != y.toString())
+            return false;
+    }
+
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (! samePreset (a.getChild (i), b.getChild (i)))
+            return false;
+    return true;
 }
 } // namespace kelm::trees

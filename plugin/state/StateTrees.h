@@ -37,6 +37,13 @@ void stripParamsFromState (juce::ValueTree state, std::initializer_list<juce::St
     Children and properties it does not know are left as they are. */
 void sanitiseParameterTree (juce::ValueTree state);
 
+/** True when two parameter trees hold the same preset: the same types, properties and
+    children in the same order, where the "value" of a "PARAM" may differ by a rounding
+    step (a parameter set through its normalised form lands at most a few float steps
+    from the value asked for: a tilt reset to 250 Hz holds 249.99985 Hz). Other
+    properties must be equal. */
+bool samePreset (const juce::ValueTree& a, const juce::ValueTree& b);
+
 /** The parameter tree as it can stand at most once the preset has been loaded: cleaned
     as sanitiseParameterTree does, with a "PARAM" for every parameter it does not
     mention (the parameter state adds those), and every parameter's value written as
