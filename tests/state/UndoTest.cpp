@@ -27,6 +27,33 @@ TEST_F (UndoHistory, AGestureIsOneStepThatUndoAndRedoWalk)
     EXPECT_TRUE (processor.redoStack.empty());
 }
 
+TEST_F (UndoHistory, OverlappingGesturesAreOneStepAndSuccessiveOnesTwo)
+{
+    auto* mode = processor.apvts.getParameter ("msMode");
+    auto* mix = processor.apvts.getParameter ("mix");
+
+    // One edit of two parameters: both gestures open before either value is written.
+    mode->beginChangeGesture();
+    mix->beginChangeGesture();
+    mode->setValueNotifyingHost (1.0f);
+    mix->setValueNotifyingHost (0.5f);
+    mix->endChangeGesture();
+    mode->endChangeGesture();
+    EXPECT_EQ (processor.undoStack.size(), 1u);
+
+    // Two edits, one after the other.
+    gesture ("outMidFA", 2000.0f);
+    gesture ("outMidGA", 3.0f);
+    EXPECT_EQ (processor.undoStack.size(), 3u);
+
+    // Undoing the first edit takes both of its parameters back at once.
+    processor.undo();
+    processor.undo();
+    processor.undo();
+    EXPECT_EQ (raw ("msMode"), 0.0f);
+    EXPECT_EQ (raw ("mix"), 1.0f);
+}
+
 TEST_F (UndoHistory, KeepsTheLast50StepsAndANewStepClearsRedo)
 {
     for (int i = 1; i <= 60; ++i)
