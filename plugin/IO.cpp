@@ -140,11 +140,11 @@ float mixCompensation (float mix) noexcept
     return db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
 }
 
-void processMonoBlock (Filter& a, float* x, int n, float m, float comp) noexcept
+void processMonoBlock (Filter& a, float* samples, int numSamples, float mix, float comp) noexcept
 {
-    const float dry = 1.0f - m;
-    for (int i = 0; i < n; ++i)
-        x[i] = (a.processSample (x[i]) * m + x[i] * dry) * comp;
+    const float dry = 1.0f - mix;
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = (a.processSample (samples[i]) * mix + samples[i] * dry) * comp;
 }
 
 namespace

@@ -40,9 +40,13 @@ struct DesignKey
 {
     float a = 0.0f, b = 0.0f, c = 0.0f, sampleRate = 0.0f;
 
-    /** Bitwise, so that only inputs that give the very same coefficients match. */
+    /** Bitwise, so that only inputs that give the very same coefficients match: -0 and
+        +0 differ (a harmless redesign) and a NaN matches the same NaN. Four floats, no
+        padding, so every byte compared is a value byte. */
     bool operator== (const DesignKey& o) const noexcept
     {
+        static_assert (sizeof (DesignKey) == 4 * sizeof (float));
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bit patterns are the point
         return std::memcmp (this, &o, sizeof (DesignKey)) == 0;
     }
     bool operator!= (const DesignKey& o) const noexcept { return ! (*this == o); }

@@ -19,7 +19,7 @@ packages=(
     libxcomposite-dev libxrender-dev libfreetype-dev libfontconfig1-dev libgl1-mesa-dev mesa-common-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
     lv2-dev liblilv-dev lilv-utils xvfb xauth
-    libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     clang libclang-rt-14-dev llvm
     ardour
     xdotool imagemagick desktop-file-utils lintian

@@ -15,6 +15,7 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 kelm_configure
 kelm_build_targets all
+"$kelm_root/scripts/tidy.sh"
 
 # A short run with a fixed seed: the same inputs every time, so the suite's verdict
 # does not depend on luck; longer, exploring runs are the own job of scripts/fuzz.sh
