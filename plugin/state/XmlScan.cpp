@@ -95,11 +95,13 @@ int hexValue (char c) noexcept
     return -1;
 }
 
-/** Everything after a name prefix "base64:" is stored under the rest of the name. */
-std::string_view storedAttributeName (std::string_view name) noexcept
+/** The tree builder turns an attribute named "base64:NAME" into a binary property NAME,
+    decoded from the text: a second "value" past the duplicate check, or a parameter
+    holding bytes instead of a number. Kelm never writes binary properties. */
+bool isBinaryPropertyName (std::string_view name) noexcept
 {
     constexpr std::string_view binaryPrefix{ "base64:" };
-    return name.substr (0, binaryPrefix.size()) == binaryPrefix ? name.substr (binaryPrefix.size()) : name;
+    return name.substr (0, binaryPrefix.size()) == binaryPrefix;
 }
 
 class Scanner
@@ -261,13 +263,14 @@ private:
             const auto attributeName = readName();
             if (attributeName.empty())
                 return false;
-            const auto stored = storedAttributeName (attributeName);
+            if (isBinaryPropertyName (attributeName))
+                return false;
             for (const auto& seen : attributeNames)
-                if (seen == stored)
+                if (seen == attributeName)
                     return false;
             if (static_cast<int> (attributeNames.size()) >= limits.maxAttributes)
                 return refuse (Refusal::tooManyAttributes);
-            attributeNames.push_back (stored);
+            attributeNames.push_back (attributeName);
             extent.attributes = std::max (extent.attributes, static_cast<int> (attributeNames.size()));
 
             skipSpace();

@@ -59,8 +59,9 @@ bool isValidUtf8 (std::string_view bytes) noexcept;
 /** True when the text is one XML document that the parser may safely read: an optional
     declaration, comments and processing instructions, then one root element whose
     elements nest properly (matching end tags) within the limits, with quoted attributes
-    that occur once per element, only the predefined and numeric character references,
-    and no document type declaration. Whatever follows the root element is not examined,
+    that occur once per element and never carry the "base64:" prefix (the tree builder
+    would make a binary property of them, which Kelm never writes), only the predefined
+    and numeric character references, and no document type declaration. Whatever follows the root element is not examined,
     as the parser ignores it too. The text is taken as UTF-8 (see isValidUtf8). */
 bool isSafeDocument (std::string_view text, const Limits& limits = {}) noexcept;
 /** As isSafeDocument, saying why a text is refused. */

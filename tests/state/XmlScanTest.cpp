@@ -61,17 +61,19 @@ TEST (XmlScan, AcceptsWellFormedAndRefusesEverythingElse)
         { nested (33), false },
         { "", false },
         { "   ", false },
-        { "<?xml version=\"1.0\"?>", false },        // a declaration only
-        { "<?xml version=\"1.0\"", false },          // unterminated declaration
-        { "<a>", false },                            // never closed
-        { "<a></b>", false },                        // mismatched end tag
-        { "<a><b></a></b>", false },                 // crossed
-        { "<a x=\"1\" x=\"2\"/>", false },           // duplicate attribute
-        { "<a x=\"1\" base64:x=\"AA==\"/>", false }, // the same property twice
-        { "<a x=1/>", false },                       // unquoted value
-        { "<a x=\"1\"y=\"2\"/>", false },            // attributes not separated
-        { "<a x=\"<\"/>", false },                   // '<' in a value
-        { "<a x=\"1/>", false },                     // unterminated value
+        { "<?xml version=\"1.0\"?>", false },                       // a declaration only
+        { "<?xml version=\"1.0\"", false },                         // unterminated declaration
+        { "<a>", false },                                           // never closed
+        { "<a></b>", false },                                       // mismatched end tag
+        { "<a><b></a></b>", false },                                // crossed
+        { "<a x=\"1\" x=\"2\"/>", false },                          // duplicate attribute
+        { "<a x=\"1\" base64:x=\"AA==\"/>", false },                // the same property twice
+        { "<PARAM id=\"outMidQA\" base64:value=\"0.7\"/>", false }, // bytes for a property
+        { "<a base64:=\"\"/>", false },
+        { "<a x=1/>", false },            // unquoted value
+        { "<a x=\"1\"y=\"2\"/>", false }, // attributes not separated
+        { "<a x=\"<\"/>", false },        // '<' in a value
+        { "<a x=\"1/>", false },          // unterminated value
         { "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false },
         { "<a>&e;</a>", false },            // unknown entity
         { "<a>&amp</a>", false },           // reference without ';'
