@@ -3,7 +3,8 @@
 // Any bytes offered as a bank document, as text and as a file: a refused document
 // leaves the bank as it was; an accepted one replaces it with "Slot" children only,
 // selects slot 0 and changes no parameter. The bank then exports to a document that
-// imports to the same bank, survives a saved state, and serves every slot operation.
+// imports to the same bank, survives a saved state (with any of its slots loaded), and
+// serves every slot operation.
 
 using namespace kelm;
 using namespace kelm::fuzz;
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         {
             checkStateRoundTrip (*processor);
             exerciseSlots (*processor);
+            checkStoredAndReadBack (*processor);
         }
     }
     deliverPostedMessages();

@@ -4,6 +4,8 @@
 // refused document leaves the bank as it was; an accepted one becomes exactly one slot
 // with the requested number, without "bypass", and exports to a document that imports
 // to the same slot again. Text and file must agree where they hold the same document.
+// Whatever is accepted can be kept: with any slot loaded the saved state restores, and
+// the bank's document imports again.
 
 using namespace kelm;
 using namespace kelm::fuzz;
@@ -115,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         {
             checkStateRoundTrip (*processor);
             exerciseSlots (*processor);
+            checkStoredAndReadBack (*processor);
         }
     }
     deliverPostedMessages();

@@ -261,4 +261,45 @@ void checkStateRoundTrip (KelmAudioProcessor& processor)
     require (again == blob, "a restored state saves differently",
              "first:\n" + xmlOf (blob) + "\nthen:\n" + xmlOf (again));
 }
+
+void checkStoredAndReadBack (KelmAudioProcessor& processor)
+{
+    auto restored = std::make_unique<KelmAudioProcessor>();
+    const auto expectRestored = [&] (const char* when)
+    {
+        const auto blob = stateOf (processor);
+        restored->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        require (restored->presetBank.isEquivalentTo (processor.presetBank),
+                 "the bank of a state kept after an import does not restore", when);
+        for (const auto& info : parameterTable())
+            require (juce::exactlyEqual (restored->apvts.getRawParameterValue (info.id)->load(),
+                                         processor.apvts.getRawParameterValue (info.id)->load()),
+                     "a parameter of a state kept after an import does not restore",
+                     juce::String (when) + ": " + info.id);
+    };
+
+    // Every slot of a bank of hundreds would take too long for one input; the first ones
+    // are checked, which are all there are in nearly every input.
+    constexpr int maxLoads = 16;
+    int loads = 0;
+    for (int n = 0; n <= presets::numSlots && loads < maxLoads; ++n)
+    {
+        if (n > 0 && ! processor.findSlotChild (n).isValid())
+            continue;
+        processor.loadFromSlot (n);
+        ++loads;
+        expectRestored (("slot " + juce::String (n) + " loaded").toRawUTF8());
+    }
+    for (; loads > 0; --loads)
+        processor.undo();
+    expectRestored ("the loads undone");
+
+    const auto exported = processor.bankToXmlString();
+    auto other = std::make_unique<KelmAudioProcessor>();
+    require (other->importBankFromXmlString (exported), "a kept bank's own document is refused", exported);
+    require (other->bankToXmlString() == exported, "a kept bank does not survive export", exported);
+    other.reset();
+    restored.reset();
+    deliverPostedMessages();
+}
 } // namespace kelm::fuzz

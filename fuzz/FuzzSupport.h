@@ -53,4 +53,9 @@ void exerciseSlots (KelmAudioProcessor& processor);
 /** The saved state restores into a fresh processor with the same parameters, bank and
     current slot, and that processor saves the same blob again. */
 void checkStateRoundTrip (KelmAudioProcessor& processor);
+
+/** What an import accepted can be kept: with "Init" and then each occupied slot (the
+    first 15 of them) loaded in turn, and after undoing those loads, the saved state restores to the same bank and
+    parameters; and the bank's document imports into a fresh processor as it is. */
+void checkStoredAndReadBack (KelmAudioProcessor& processor);
 } // namespace kelm::fuzz

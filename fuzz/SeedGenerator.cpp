@@ -10,6 +10,14 @@ using namespace kelm;
 
 namespace
 {
+/** The longest inputs the fuzz run gives the slot and bank targets (scripts/fuzz.sh). */
+constexpr int slotInputLength = 16384;
+constexpr int bankInputLength = 65536;
+/** Inputs of thousands of elements take the targets seconds each under the sanitizers
+    (the checks copy and write the preset many times over); a seed of many elements
+    fills this fraction of an input (256 elements in a preset, 1024 in a bank). */
+constexpr int manyElementsFraction = 64;
+
 class SeedWriter
 {
 public:
@@ -113,6 +121,49 @@ void writeStateSeeds (SeedWriter& out)
     out.write ("state", "header-only", headerOnly, sizeof (headerOnly));
 }
 
+/** A parameter tree holding a chain of `levels` elements around an empty one. */
+juce::String nestedPreset (int levels)
+{
+    return "<KelmState>" + juce::String::repeatedString ("<a>", levels) + "<b/>"
+           + juce::String::repeatedString ("</a>", levels) + "</KelmState>";
+}
+
+/** A parameter tree whose root carries `count` attributes. */
+juce::String widePreset (int count)
+{
+    juce::String attributes;
+    for (int i = 0; i < count; ++i)
+        attributes << " a" << i << "=\"" << i << "\"";
+    return "<KelmState" + attributes + "><PARAM id=\"mix\" value=\"0.5\"/></KelmState>";
+}
+
+/** A parameter tree of `count` elements. */
+juce::String populousPreset (int count)
+{
+    return "<KelmState>" + juce::String::repeatedString ("<e/>", count - 1) + "</KelmState>";
+}
+
+/** Presets at the edges of what the saved state can hold, on both sides, in a preset
+    document (`inBank` false) or a bank document of at most `maxLength` bytes: whatever
+    the document, a slot's preset sits at the fourth level of the saved state, and a
+    loaded preset's root gains "schemaVersion". */
+void writeEdgeSeeds (SeedWriter& out, const char* corpus, bool inBank, int maxLength)
+{
+    const auto wrap = [inBank] (const juce::String& preset)
+    {
+        const auto slot = "<Slot index=\"2\" name=\"Edge\">" + preset + "</Slot>";
+        return inBank ? "<PresetBank>" + slot + "</PresetBank>" : slot;
+    };
+    constexpr int deepestKept = 28; // the slot then reaches 32 levels in the saved state
+    out.write (corpus, "edge-depth-kept", wrap (nestedPreset (deepestKept)));
+    out.write (corpus, "edge-depth-refused", wrap (nestedPreset (deepestKept + 1)));
+    out.write (corpus, "edge-attributes-kept", wrap (widePreset (31)));
+    out.write (corpus, "edge-attributes-refused", wrap (widePreset (32)));
+    // Many elements, in a fraction of an input's length: the limits of elements and
+    // bytes lie far beyond what an input can hold, and the state tests take those.
+    out.write (corpus, "many-elements", wrap (populousPreset (maxLength / manyElementsFraction)));
+}
+
 void writeSlotSeeds (SeedWriter& out, KelmAudioProcessor& filled)
 {
     out.write ("slot", "init", filled.slotToXmlString (0));
@@ -132,6 +183,7 @@ void writeSlotSeeds (SeedWriter& out, KelmAudioProcessor& filled)
     out.write ("slot", "bank-root", filled.bankToXmlString());
     out.write ("slot", "utf8-bom", juce::String::fromUTF8 ("\xef\xbb\xbf") + filled.slotToXmlString (9));
     out.writeUtf16 ("slot", "utf16", filled.slotToXmlString (1));
+    writeEdgeSeeds (out, "slot", false, slotInputLength);
 }
 
 void writeBankSeeds (SeedWriter& out, KelmAudioProcessor& filled)
@@ -149,6 +201,7 @@ void writeBankSeeds (SeedWriter& out, KelmAudioProcessor& filled)
         odd << "<Slot index=\"" << index << "\" name=\"n" << index << "\">" << preset << "</Slot>";
     odd << "<Other/><Slot index=\"6\"/></PresetBank>";
     out.write ("bank", "hand-edited", odd);
+    writeEdgeSeeds (out, "bank", true, bankInputLength);
 }
 } // namespace
 
