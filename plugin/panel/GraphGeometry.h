@@ -126,8 +126,13 @@ struct Layout
     juce::Rectangle<int> plot() const noexcept { return { plotLeft, 0, plotWidth(), height }; }
     /** The pixels 20 Hz … 20 kHz span: the cell width less both insets, not limited to 0. */
     float axisSpan() const noexcept { return static_cast<float> (cellWidth - 2 * plotInset); }
-    /** The 0 dB line: half the height, halved in whole pixels. */
-    float centreY() const noexcept { return static_cast<float> (height / 2); }
+    /** The 0 dB line: half the height, halved in whole pixels (on purpose: handles and
+        hit tests sit on this row). */
+    float centreY() const noexcept
+    {
+        // NOLINTNEXTLINE(bugprone-integer-division)
+        return static_cast<float> (height / 2);
+    }
     float halfHeight() const noexcept { return static_cast<float> (height) * 0.5f; }
 };
 
