@@ -304,10 +304,10 @@ void TopPanel::refresh()
     }
     presetBox.setSelectedId (current + 1, juce::dontSendNotification);
 
-    const bool canUndo = ! processor.undoStack.empty();
+    const bool canUndo = processor.canUndo();
     undoButton.setEnabled (canUndo);
     undoButton.setToggleState (canUndo, juce::dontSendNotification);
-    const bool canRedo = ! processor.redoStack.empty();
+    const bool canRedo = processor.canRedo();
     redoButton.setEnabled (canRedo);
     redoButton.setToggleState (canRedo, juce::dontSendNotification);
 }
@@ -350,13 +350,13 @@ void TopPanel::parameterChanged (const juce::String& parameterID, float newValue
 
 void TopPanel::undoStep()
 {
-    if (! processor.undoStack.empty())
+    if (processor.canUndo())
         processor.undo();
 }
 
 void TopPanel::redoStep()
 {
-    if (! processor.redoStack.empty())
+    if (processor.canRedo())
         processor.redo();
 }
 

@@ -104,9 +104,8 @@ void TopPanel::saveAs (const juce::String& slotField, const juce::String& name)
 
 void TopPanel::storeAs (int slot, const juce::String& name)
 {
+    // Saving makes the slot current and tells the listeners.
     processor.saveToSlot (slot);
     if (name.isNotEmpty())
         processor.renameSlot (slot, name);
-    processor.presetBank.setProperty (kelm::stateIds::currentSlot, slot, nullptr);
-    processor.sendChangeMessage();
 }

@@ -248,6 +248,9 @@ TEST_F (EditorWindow, ClosingOneOfTwoEditorsLeavesTheOtherItsLook)
         auto& closing = closeFirst ? first : second;
         auto& staying = closeFirst ? second : first;
 
+        // Both editors settle first (their panels follow the processors through posted
+        // updates and a polling timer), so that only the closing can change the picture.
+        pumpMessages (400);
         const auto before = snapshotOf (*staying);
         closing.reset();
         pumpMessages (100);
