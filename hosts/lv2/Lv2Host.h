@@ -40,6 +40,13 @@ struct PortInfo
     float defaultValue = 0.0f;
 };
 
+/** A labelled value of an enumeration (lv2:scalePoint). */
+struct ScalePoint
+{
+    float value = 0.0f;
+    std::string label;
+};
+
 /** A property the plug-in accepts through patch:Set (an lv2:Parameter it lists as patch:writable). */
 struct ParameterInfo
 {
@@ -48,6 +55,12 @@ struct ParameterInfo
     float minimum = 0.0f;
     float maximum = 0.0f;
     float defaultValue = 0.0f;
+    /** The units:unit URI, empty when none is declared. */
+    std::string unit;
+    /** The lv2:portProperty URIs (lv2:toggled, pprop:logarithmic, ...), sorted. */
+    std::vector<std::string> properties;
+    /** The scale points in the order of their values. */
+    std::vector<ScalePoint> scalePoints;
 };
 
 /** A patch:Set that a plug-in wrote to its atom output. */
