@@ -127,14 +127,15 @@ public:
     /** The current value of a control port, input or output (e.g. "latency"); NaN if absent. */
     float controlValue (const std::string& symbol) const;
 
-    /** Queues a patch:Set (the value as an atom:Float) for the next process() call. Returns
-        false when the plug-in has no atom input or the queue is full. */
-    bool queuePatchSet (uint32_t propertyUrid, float value) noexcept;
-    bool queuePatchSet (const std::string& propertyUri, float value);
+    /** Queues a patch:Set (the value as an atom:Float) for the next process() call, at sample
+        `frame` of that block; frames must not decrease within a block. Returns false when the
+        plug-in has no atom input or the queue is full. */
+    bool queuePatchSet (uint32_t propertyUrid, float value, uint32_t frame = 0) noexcept;
+    bool queuePatchSet (const std::string& propertyUri, float value, uint32_t frame = 0);
 
     /** Runs one block of 1 to maxBlockSize() samples. in and out hold numAudioInputs() and
         numAudioOutputs() channel pointers; an output must not alias an input. The queued
-        patch:Set messages are delivered at frame 0 and the queue is emptied. */
+        patch:Set messages are delivered at their frames and the queue is emptied. */
     void process (const float* const* in, float* const* out, int numSamples) noexcept;
 
     /** The patch:Set messages the plug-in wrote during the last process() call. */

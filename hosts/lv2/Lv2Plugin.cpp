@@ -262,12 +262,12 @@ struct Plugin::Impl
             b.sequence()->atom = { b.capacity() - static_cast<uint32_t> (sizeof (LV2_Atom)), atomChunk };
     }
 
-    bool queuePatchSet (LV2_URID property, float value) noexcept
+    bool queuePatchSet (LV2_URID property, float value, uint32_t frame) noexcept
     {
         if (atomIns.empty() || forge.size - forge.offset < patchSetReserve)
             return false;
         LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_frame_time (&forge, frame);
         lv2_atom_forge_object (&forge, &object, 0, patchSet);
         lv2_atom_forge_key (&forge, patchProperty);
         lv2_atom_forge_urid (&forge, property);
@@ -453,14 +453,14 @@ float Plugin::controlValue (const std::string& symbol) const
     return std::numeric_limits<float>::quiet_NaN();
 }
 
-bool Plugin::queuePatchSet (uint32_t propertyUrid, float value) noexcept
+bool Plugin::queuePatchSet (uint32_t propertyUrid, float value, uint32_t frame) noexcept
 {
-    return impl->queuePatchSet (propertyUrid, value);
+    return impl->queuePatchSet (propertyUrid, value, frame);
 }
 
-bool Plugin::queuePatchSet (const std::string& propertyUri, float value)
+bool Plugin::queuePatchSet (const std::string& propertyUri, float value, uint32_t frame)
 {
-    return impl->queuePatchSet (impl->world.map (propertyUri.c_str()), value);
+    return impl->queuePatchSet (impl->world.map (propertyUri.c_str()), value, frame);
 }
 
 void Plugin::process (const float* const* in, float* const* out, int numSamples) noexcept

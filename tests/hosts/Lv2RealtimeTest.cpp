@@ -1,12 +1,14 @@
 // The built Kelm.lv2 through the lilv host, wrapper included: run() never allocates,
-// frees, locks or waits, whatever the block sizes and the automation; the plug-in tells
-// the host about a parameter only when its value changed; and the bundle describes the
-// parameters as written (units, scales, enumerations, toggles).
+// frees, locks or waits, whatever the block sizes and the automation; a patch:Set takes
+// effect at its frame (within the wrapper's minimum piece of 16 samples); the plug-in
+// tells the host about a parameter only when its value changed; and the bundle describes
+// the parameters as written (units, scales, enumerations, toggles).
 
 #include "AudioThreadGuard.h"
 #include "Lv2Description.h"
 #include "Lv2Host.h"
 #include "Parameters.h"
+#include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,90 @@ TEST_F (Lv2KelmRealtime, RunNeverAllocatesOrLocks)
         process (n);
         ASSERT_EQ (guard.allocations(), 0) << "block " << block << " of " << n;
         ASSERT_EQ (guard.locks(), 0) << "block " << block << " of " << n;
+    }
+}
+
+struct TimedChange
+{
+    int frame;
+    const char* id;
+    float value;
+};
+
+struct FrameCase
+{
+    const char* name;
+    std::vector<TimedChange> changes;
+    /** Where each change takes effect: its frame, or the start of the piece it falls in. */
+    std::vector<int> effective;
+};
+
+/** The left channel of samples [0, length) through the processor run directly, split where
+    the changes take effect, each value set as the LV2 wrapper sets it. */
+std::vector<float> directReference (const std::vector<float> (&in)[2], const FrameCase& c)
+{
+    KelmAudioProcessor direct;
+    direct.setRateAndBufferSizeDetails (rate, maxBlock);
+    direct.prepareToPlay (rate, maxBlock);
+    std::vector<float> out[2]{ in[0], in[1] };
+    const int length = static_cast<int> (in[0].size());
+    juce::MidiBuffer midi;
+    size_t next = 0;
+    for (int start = 0; start < length;)
+    {
+        for (; next < c.changes.size() && c.effective[next] <= start; ++next)
+        {
+            auto* param = direct.apvts.getParameter (c.changes[next].id);
+            param->setValueNotifyingHost (param->convertTo0to1 (c.changes[next].value));
+        }
+        const int end = next < c.changes.size() ? c.effective[next] : length;
+        float* channels[]{ out[0].data() + start, out[1].data() + start };
+        juce::AudioBuffer<float> piece (channels, 2, end - start);
+        direct.processBlock (piece, midi);
+        start = end;
+    }
+    return out[0];
+}
+
+TEST_F (Lv2KelmRealtime, PatchSetTakesEffectAtItsFrame)
+{
+    const FrameCase cases[]{
+        { "a step at 300", { { 300, "outMidGA", 12.0f } }, { 300 } },
+        { "a step on the last frame", { { 1023, "outMidGA", 12.0f } }, { 1023 } },
+        { "a step at 5: at the block start", { { 5, "outMidGA", 12.0f } }, { 0 } },
+        { "exact where 16 or more apart, merged where closer",
+          { { 0, "outMidGA", 12.0f },
+            { 200, "outMidFA", 3000.0f },
+            { 600, "outMidFA", 1500.0f },
+            { 610, "outMidGA", -6.0f },
+            { 700, "outMidFA", 300.0f } },
+          { 0, 200, 600, 600, 700 } },
+    };
+    constexpr int length = 1024;
+    std::vector<float> noise[2];
+    std::mt19937 rng (1024);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    for (auto& ch : noise)
+        for (int i = 0; i < length; ++i)
+            ch.push_back (dist (rng));
+
+    const auto unchanged = directReference (noise, { "none", {}, {} });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SetUp(); // a fresh instance
+        for (const auto& change : c.changes)
+            ASSERT_TRUE (plugin->queuePatchSet (property (change.id), change.value,
+                                                static_cast<uint32_t> (change.frame)));
+        std::vector<float> outL (length), outR (length);
+        const float* inputs[]{ noise[0].data(), noise[1].data() };
+        float* outputs[]{ outL.data(), outR.data() };
+        plugin->process (inputs, outputs, length);
+
+        EXPECT_EQ (outL, directReference (noise, c))
+            << "differs from the processor split where the changes land";
+        const auto first = std::mismatch (outL.begin(), outL.end(), unchanged.begin()).first - outL.begin();
+        EXPECT_EQ (first, c.effective.front()) << "the first change shows elsewhere";
     }
 }
 
