@@ -40,6 +40,13 @@ struct PortInfo
     float defaultValue = 0.0f;
 };
 
+/** A labelled value of an enumeration (lv2:scalePoint). */
+struct ScalePoint
+{
+    float value = 0.0f;
+    std::string label;
+};
+
 /** A property the plug-in accepts through patch:Set (an lv2:Parameter it lists as patch:writable). */
 struct ParameterInfo
 {
@@ -48,6 +55,12 @@ struct ParameterInfo
     float minimum = 0.0f;
     float maximum = 0.0f;
     float defaultValue = 0.0f;
+    /** The units:unit URI, empty when none is declared. */
+    std::string unit;
+    /** The lv2:portProperty URIs (lv2:toggled, pprop:logarithmic, ...), sorted. */
+    std::vector<std::string> properties;
+    /** The scale points in the order of their values. */
+    std::vector<ScalePoint> scalePoints;
 };
 
 /** A patch:Set that a plug-in wrote to its atom output. */
@@ -114,14 +127,15 @@ public:
     /** The current value of a control port, input or output (e.g. "latency"); NaN if absent. */
     float controlValue (const std::string& symbol) const;
 
-    /** Queues a patch:Set (the value as an atom:Float) for the next process() call. Returns
-        false when the plug-in has no atom input or the queue is full. */
-    bool queuePatchSet (uint32_t propertyUrid, float value) noexcept;
-    bool queuePatchSet (const std::string& propertyUri, float value);
+    /** Queues a patch:Set (the value as an atom:Float) for the next process() call, at sample
+        `frame` of that block; frames must not decrease within a block. Returns false when the
+        plug-in has no atom input or the queue is full. */
+    bool queuePatchSet (uint32_t propertyUrid, float value, uint32_t frame = 0) noexcept;
+    bool queuePatchSet (const std::string& propertyUri, float value, uint32_t frame = 0);
 
     /** Runs one block of 1 to maxBlockSize() samples. in and out hold numAudioInputs() and
         numAudioOutputs() channel pointers; an output must not alias an input. The queued
-        patch:Set messages are delivered at frame 0 and the queue is emptied. */
+        patch:Set messages are delivered at their frames and the queue is emptied. */
     void process (const float* const* in, float* const* out, int numSamples) noexcept;
 
     /** The patch:Set messages the plug-in wrote during the last process() call. */

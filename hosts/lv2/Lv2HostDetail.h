@@ -32,6 +32,8 @@ namespace kelm::lv2
 namespace detail
 {
 constexpr auto rdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr auto rdfValueUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#value";
+constexpr auto unitsUnit = "http://lv2plug.in/ns/extensions/units#unit";
 constexpr size_t defaultAtomCapacity = 65536;
 /** A patch:Set event with a URID property and a float value takes 72 bytes; leave room for one more. */
 constexpr uint32_t patchSetReserve = 160;

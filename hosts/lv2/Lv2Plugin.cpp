@@ -262,12 +262,12 @@ struct Plugin::Impl
             b.sequence()->atom = { b.capacity() - static_cast<uint32_t> (sizeof (LV2_Atom)), atomChunk };
     }
 
-    bool queuePatchSet (LV2_URID property, float value) noexcept
+    bool queuePatchSet (LV2_URID property, float value, uint32_t frame) noexcept
     {
         if (atomIns.empty() || forge.size - forge.offset < patchSetReserve)
             return false;
         LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_frame_time (&forge, frame);
         lv2_atom_forge_object (&forge, &object, 0, patchSet);
         lv2_atom_forge_key (&forge, patchProperty);
         lv2_atom_forge_urid (&forge, property);
@@ -373,6 +373,10 @@ std::vector<ParameterInfo> Plugin::parameters() const
     const Node minimum{ lilv_new_uri (w, LV2_CORE__minimum) };
     const Node maximum{ lilv_new_uri (w, LV2_CORE__maximum) };
     const Node defaultValue{ lilv_new_uri (w, LV2_CORE__default) };
+    const Node unit{ lilv_new_uri (w, unitsUnit) };
+    const Node portProperty{ lilv_new_uri (w, LV2_CORE__portProperty) };
+    const Node scalePoint{ lilv_new_uri (w, LV2_CORE__scalePoint) };
+    const Node rdfValue{ lilv_new_uri (w, rdfValueUri) };
 
     std::vector<ParameterInfo> result;
     LilvNodes* properties =
@@ -391,6 +395,31 @@ std::vector<ParameterInfo> Plugin::parameters() const
         info.minimum = nodeAsFloat (lo.get());
         info.maximum = nodeAsFloat (hi.get());
         info.defaultValue = nodeAsFloat (def.get());
+        if (const Node u{ lilv_world_get (w, property, unit.get(), nullptr) };
+            u && lilv_node_is_uri (u.get()))
+            info.unit = lilv_node_as_uri (u.get());
+
+        LilvNodes* properties = lilv_world_find_nodes (w, property, portProperty.get(), nullptr);
+        LILV_FOREACH (nodes, p, properties)
+        if (const LilvNode* n = lilv_nodes_get (properties, p); lilv_node_is_uri (n))
+            info.properties.emplace_back (lilv_node_as_uri (n));
+        lilv_nodes_free (properties);
+        std::sort (info.properties.begin(), info.properties.end());
+
+        LilvNodes* points = lilv_world_find_nodes (w, property, scalePoint.get(), nullptr);
+        LILV_FOREACH (nodes, p, points)
+        {
+            const LilvNode* point = lilv_nodes_get (points, p);
+            ScalePoint sp;
+            if (const Node v{ lilv_world_get (w, point, rdfValue.get(), nullptr) })
+                sp.value = nodeAsFloat (v.get());
+            if (const Node l{ lilv_world_get (w, point, label.get(), nullptr) })
+                sp.label = lilv_node_as_string (l.get());
+            info.scalePoints.push_back (std::move (sp));
+        }
+        lilv_nodes_free (points);
+        std::sort (info.scalePoints.begin(), info.scalePoints.end(),
+                   [] (const ScalePoint& a, const ScalePoint& b) { return a.value < b.value; });
         result.push_back (std::move (info));
     }
     lilv_nodes_free (properties);
@@ -424,14 +453,14 @@ float Plugin::controlValue (const std::string& symbol) const
     return std::numeric_limits<float>::quiet_NaN();
 }
 
-bool Plugin::queuePatchSet (uint32_t propertyUrid, float value) noexcept
+bool Plugin::queuePatchSet (uint32_t propertyUrid, float value, uint32_t frame) noexcept
 {
-    return impl->queuePatchSet (propertyUrid, value);
+    return impl->queuePatchSet (propertyUrid, value, frame);
 }
 
-bool Plugin::queuePatchSet (const std::string& propertyUri, float value)
+bool Plugin::queuePatchSet (const std::string& propertyUri, float value, uint32_t frame)
 {
-    return impl->queuePatchSet (impl->world.map (propertyUri.c_str()), value);
+    return impl->queuePatchSet (impl->world.map (propertyUri.c_str()), value, frame);
 }
 
 void Plugin::process (const float* const* in, float* const* out, int numSamples) noexcept

@@ -88,7 +88,8 @@ extern "C"
 
     void free (void* p)
     {
-        noteAllocation();
+        if (p != nullptr) // freeing nothing is no call into the allocator
+            noteAllocation();
         __libc_free (p);
     }
 
@@ -179,7 +180,8 @@ void* operator new[] (size_t n)
 
 void operator delete (void* p) noexcept
 {
-    noteAllocation();
+    if (p != nullptr)
+        noteAllocation();
     __libc_free (p);
 }
 
