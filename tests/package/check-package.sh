@@ -10,7 +10,7 @@
 #    each licences folder holds what the build copied, and the desktop entry is valid and
 #    names the installed program and icon.
 # 4. With LV2_PATH on that root alone, lv2ls lists Kelm's URI, lv2info reports its ports
-#    from the unpacked bundle, and kelm-lv2-host loads the unpacked plug-in binary and
+#    (and no preset) from the unpacked bundle, and kelm-lv2-host loads the unpacked plug-in binary and
 #    checks the levels of a test signal rendered through it.
 # 5. Debian's lintian accepts the package: no error and no warning.
 set -euo pipefail
@@ -119,6 +119,10 @@ found=$(lv2ls)
 [ "$found" = "$uri" ] || fail "lv2ls on $LV2_PATH lists '$found', expected $uri"
 
 lv2info "$uri" >"$work/lv2info.txt" || fail "lv2info $uri failed"
+# Kelm's presets live in its own bank: the manifest offers the host no preset, least of
+# all one without a name.
+presets=$(awk '/^\tPresets:/ { listing = 1; next } listing && /^$/ { exit } listing { print }' "$work/lv2info.txt")
+[ -z "$presets" ] || fail "lv2info lists presets: '$presets'"
 grep -qF "Binary:            file://$root/usr/lib/lv2/Kelm.lv2/libKelm.so" "$work/lv2info.txt" \
     || fail "lv2info does not name the unpacked binary: $(grep Binary: "$work/lv2info.txt")"
 # One line per port and type: the port's symbol and the type's last word.
