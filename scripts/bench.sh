@@ -98,7 +98,7 @@ awk '
                 r = v[k ".kelm_ns"] / v[k ".fastest_peer_ns"]
                 ratio[m, i] = sprintf("%.2f", r)
                 if (r > worst) worst = r
-                if (r > 0.5) {
+                if (r > 1 / 3) {
                     ok = 0
                     misses = misses sprintf("\n     %-9s block %4d: Kelm %.1f ns, %s %.1f ns: %.2f", \
                         m == 1 ? "static" : "automated", sizes[i], v[k ".kelm_ns"], \
@@ -106,7 +106,7 @@ awk '
                 }
             }
         }
-        printf "1. Kelm at most half the time per stereo sample of the fastest peer, at blocks 32, 64,\n"
+        printf "1. Kelm at most a third of the time per stereo sample of the fastest peer, at blocks 32, 64,\n"
         printf "   512 and 4096, static and automated (LV2, one host loop, median): "
         if (! complete) print "NOT MEASURED (the LV2 comparison did not finish)"
         else {
