@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorHandle.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,6 +46,22 @@ inline void settle()
         juce::MessageManager::callAsync ([done] { done->store (true); });
         ASSERT_TRUE (pumpUntil ([&] { return done->load(); }));
     }
+}
+
+/** Opens the processor's editor in a real window with both spectra hidden (they would
+    repaint the graph on their own) and lets it settle; null when none was made. */
+inline EditorPtr<KelmAudioProcessorEditor> openQuietEditor (KelmAudioProcessor& processor)
+{
+    EditorPtr<KelmAudioProcessorEditor> editor (
+        dynamic_cast<KelmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    if (editor == nullptr)
+        return editor;
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->outFilterRow.setInputSpectrumVisible (false);
+    editor->outFilterRow.setOutputSpectrumVisible (false);
+    settle();
+    return editor;
 }
 
 /** A test with a processor of its own, whose parameters it reads and sets in plain

@@ -78,14 +78,8 @@ protected:
     void SetUp() override
     {
         kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, 1.0);
-        editor.reset (dynamic_cast<KelmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        editor = kelm::test::openQuietEditor (processor);
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        // The spectra would repaint the graph on their own.
-        row().setInputSpectrumVisible (false);
-        row().setOutputSpectrumVisible (false);
-        settle();
     }
 
     void TearDown() override
@@ -268,9 +262,9 @@ TEST_P (DoubleClick, ResetsTheFilterUnderThePointerOnly)
 
     for (const auto* id : r.reset)
     {
-        const auto& spec = kelm::parameterTable()[static_cast<size_t> (
+        const auto& entry = kelm::parameterTable()[static_cast<size_t> (
             processor.apvts.getParameter (id)->getParameterIndex())];
-        EXPECT_EQ (value (id), spec.defaultValue) << id << ": exactly the default";
+        EXPECT_EQ (value (id), entry.defaultValue) << id << ": exactly the default";
     }
     for (const auto* id : r.kept)
         EXPECT_NEAR (value (id), values.at (id), 1.0e-3f * std::abs (values.at (id))) << id;

@@ -93,13 +93,8 @@ protected:
 
     void openEditor()
     {
-        editor.reset (dynamic_cast<KelmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+        editor = kelm::test::openQuietEditor (processor);
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        row().setInputSpectrumVisible (false);
-        row().setOutputSpectrumVisible (false);
-        settle();
     }
 
     OutFilterRow& row() { return editor->outFilterRow; }
@@ -114,8 +109,8 @@ protected:
     std::map<std::string, float> allValues()
     {
         std::map<std::string, float> values;
-        for (const auto& spec : kelm::parameterTable())
-            values[spec.id] = value (spec.id);
+        for (const auto& entry : kelm::parameterTable())
+            values[entry.id] = value (entry.id);
         return values;
     }
 
@@ -570,9 +565,9 @@ TEST_P (Resets, StoreExactlyTheDefaultsAndLeaveInitUnmodified)
         for (const auto param : r.params)
         {
             const auto id = idOf (param, channel);
-            const auto& spec =
+            const auto& entry =
                 kelm::parameterTable()[static_cast<size_t> (kelm::parameterIndex (param, channel))];
-            EXPECT_EQ (value (id), heldApart (param) ? loaded[id] : spec.defaultValue) << id;
+            EXPECT_EQ (value (id), heldApart (param) ? loaded[id] : entry.defaultValue) << id;
         }
     EXPECT_FALSE (processor.isPresetModified());
 }
