@@ -156,6 +156,9 @@ private:
     /** Records an undo step; message thread only. Takes no lock: the gesture listener
         calls it with a parameter's listener lock held. */
     void pushUndoEntry (UndoEntry entry);
+    /** One undo or redo step: the back entry of `from` becomes the state, and the state
+        it replaces goes to the back of `to`. */
+    void stepThroughHistory (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
     /** The current parameter tree and slot as an undo entry, as copyState() would give
         the tree, without the parameter state's lock (see stateLock). */
     UndoEntry gestureSnapshot() const;

@@ -91,28 +91,25 @@ void KelmAudioProcessor::pushUndoEntry (UndoEntry entry)
 
 void KelmAudioProcessor::undo()
 {
-    {
-        const juce::ScopedLock lock (stateLock);
-        if (undoStack.empty())
-            return;
-        redoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
-        auto entry = std::move (undoStack.back());
-        undoStack.pop_back();
-        replaceParameters (entry.state, false);
-        storeCurrentSlot (entry.slot);
-    }
-    sendChangeMessage();
+    stepThroughHistory (undoStack, redoStack);
 }
 
 void KelmAudioProcessor::redo()
 {
+    stepThroughHistory (redoStack, undoStack);
+}
+
+void KelmAudioProcessor::stepThroughHistory (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to)
+{
     {
         const juce::ScopedLock lock (stateLock);
-        if (redoStack.empty())
+        if (from.empty())
             return;
-        undoStack.push_back ({ apvts.copyState(), getCurrentSlot() });
-        auto entry = std::move (redoStack.back());
-        redoStack.pop_back();
+        // The current state goes to the other side as it is: no trimming, and the other
+        // side is not cleared (only a new step clears the redo side).
+        to.push_back ({ apvts.copyState(), getCurrentSlot() });
+        auto entry = std::move (from.back());
+        from.pop_back();
         replaceParameters (entry.state, false);
         storeCurrentSlot (entry.slot);
     }

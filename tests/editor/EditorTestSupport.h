@@ -3,6 +3,7 @@
 #include "EditorHandle.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "panel/GraphEditing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,6 +63,26 @@ inline EditorPtr<KelmAudioProcessorEditor> openQuietEditor (KelmAudioProcessor& 
     editor->outFilterRow.setOutputSpectrumVisible (false);
     settle();
     return editor;
+}
+
+/** Channel A's handles where the panel draws them, from the processor's values. */
+inline kelm::edit::Handles channelAHandles (const OutFilterRow& row, KelmAudioProcessor& processor)
+{
+    const auto a = [&processor] (const char* id)
+    { return processor.apvts.getRawParameterValue (id)->load(); };
+    kelm::edit::ChannelValues v;
+    v.hpFreq = a ("outHpA");
+    v.lpFreq = a ("outLpA");
+    v.bellFreq = a ("outMidFA");
+    v.bellGainDb = a ("outMidGA");
+    v.bellQ = a ("outMidQA");
+    v.hpQ = a ("outHpQA");
+    v.lpQ = a ("outLpQA");
+    v.bassFreq = a ("outBassTiltFA");
+    v.bassGainDb = a ("outBassTiltGA");
+    v.trebleFreq = a ("outTrebTiltFA");
+    v.trebleGainDb = a ("outTrebTiltGA");
+    return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row.getWidth(), row.getHeight()), v);
 }
 
 /** A test with a processor of its own, whose parameters it reads and sets in plain

@@ -99,24 +99,7 @@ protected:
     juce::Point<int> at (juce::Point<int> panelPoint) { return editor->getLocalPoint (&row(), panelPoint); }
 
     /** Channel A's handles at the design size, where the panel draws them. */
-    kelm::edit::Handles handles()
-    {
-        const auto a = [this] (const char* id) { return value (id); };
-        kelm::edit::ChannelValues v;
-        v.hpFreq = a ("outHpA");
-        v.lpFreq = a ("outLpA");
-        v.bellFreq = a ("outMidFA");
-        v.bellGainDb = a ("outMidGA");
-        v.bellQ = a ("outMidQA");
-        v.hpQ = a ("outHpQA");
-        v.lpQ = a ("outLpQA");
-        v.bassFreq = a ("outBassTiltFA");
-        v.bassGainDb = a ("outBassTiltGA");
-        v.trebleFreq = a ("outTrebTiltFA");
-        v.trebleGainDb = a ("outTrebTiltGA");
-        return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row().getWidth(), row().getHeight()),
-                                            v);
-    }
+    kelm::edit::Handles handles() { return kelm::test::channelAHandles (row(), processor); }
 
     /** Puts the X server's pointer at a panel point, where the panel's tooltip looks for
         the mouse. */

@@ -442,29 +442,11 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const testing::TestParamInfo<EditRow>& edit) { return std::string (edit.param.name); });
 
 //==============================================================================
-/** Channel A's handles where the panel draws them. */
-kelm::edit::Handles handlesOf (OutFilterRow& row, const std::function<float (const juce::String&)>& value)
-{
-    kelm::edit::ChannelValues v;
-    v.hpFreq = value ("outHpA");
-    v.lpFreq = value ("outLpA");
-    v.bellFreq = value ("outMidFA");
-    v.bellGainDb = value ("outMidGA");
-    v.bellQ = value ("outMidQA");
-    v.hpQ = value ("outHpQA");
-    v.lpQ = value ("outLpQA");
-    v.bassFreq = value ("outBassTiltFA");
-    v.bassGainDb = value ("outBassTiltGA");
-    v.trebleFreq = value ("outTrebTiltFA");
-    v.trebleGainDb = value ("outTrebTiltGA");
-    return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row.getWidth(), row.getHeight()), v);
-}
-
 TEST_F (PanelWrites, ALinkedDragIsOneStepForBothChannelsAndAStillClickNone)
 {
     openEditor();
     ASSERT_TRUE (row().isLinked());
-    const auto bell = handlesOf (row(), [this] (const juce::String& id) { return value (id); }).bell;
+    const auto bell = kelm::test::channelAHandles (row(), processor).bell;
     const auto at = [this] (juce::Point<int> p) { return editor->getLocalPoint (&row(), p); };
     const auto before = allValues();
     const auto steps = processor.undoStack.size();
