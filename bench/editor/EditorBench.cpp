@@ -10,10 +10,10 @@
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
-#include "EditorPrefs.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "panel/SpectrumView.h"
+#include "editor/EditorPrefs.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/SpectrumView.h"
 
 #include <algorithm>
 #include <chrono>

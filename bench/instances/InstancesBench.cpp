@@ -11,7 +11,7 @@
 // so each round starts with caches other work has used), and the memory they hold: heap
 // per instance (mallinfo2) and the growth of the resident set.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 

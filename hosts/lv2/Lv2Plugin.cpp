@@ -399,11 +399,11 @@ std::vector<ParameterInfo> Plugin::parameters() const
             u && lilv_node_is_uri (u.get()))
             info.unit = lilv_node_as_uri (u.get());
 
-        LilvNodes* properties = lilv_world_find_nodes (w, property, portProperty.get(), nullptr);
-        LILV_FOREACH (nodes, p, properties)
-        if (const LilvNode* n = lilv_nodes_get (properties, p); lilv_node_is_uri (n))
+        LilvNodes* flags = lilv_world_find_nodes (w, property, portProperty.get(), nullptr);
+        LILV_FOREACH (nodes, p, flags)
+        if (const LilvNode* n = lilv_nodes_get (flags, p); lilv_node_is_uri (n))
             info.properties.emplace_back (lilv_node_as_uri (n));
-        lilv_nodes_free (properties);
+        lilv_nodes_free (flags);
         std::sort (info.properties.begin(), info.properties.end());
 
         LilvNodes* points = lilv_world_find_nodes (w, property, scalePoint.get(), nullptr);

@@ -4,7 +4,7 @@
 // SSE and AVX registers, the per-sample input and output of each stereo mode, and
 // the pipeline schedule. x86 only; included by PackedStereo.cpp alone.
 
-#include "../IO.h"
+#include "dsp/FilterChain.h"
 
 #include <immintrin.h>
 

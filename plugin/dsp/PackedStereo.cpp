@@ -1,11 +1,11 @@
-#include "PackedStereo.h"
+#include "dsp/PackedStereo.h"
 
 #include <algorithm>
 #include <atomic>
 #include <utility>
 
 #if defined(__SSE2__)
-#include "PackedLanes.h"
+#include "dsp/PackedLanes.h"
 #define KELM_X86 1
 #else
 #define KELM_X86 0

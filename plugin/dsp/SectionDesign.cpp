@@ -1,4 +1,4 @@
-#include "SectionDesign.h"
+#include "dsp/SectionDesign.h"
 
 #include <algorithm>
 #include <cmath>

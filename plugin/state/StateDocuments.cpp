@@ -1,7 +1,7 @@
-#include "StateDocuments.h"
+#include "state/StateDocuments.h"
 
-#include "StateIds.h"
-#include "XmlScan.h"
+#include "state/StateIds.h"
+#include "state/XmlScan.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlScan.h"
+#include "state/XmlScan.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

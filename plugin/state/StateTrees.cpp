@@ -1,7 +1,7 @@
-#include "StateTrees.h"
+#include "state/StateTrees.h"
 
-#include "Parameters.h"
-#include "StateIds.h"
+#include "dsp/Parameters.h"
+#include "state/StateIds.h"
 
 #include <algorithm>
 #include <cmath>

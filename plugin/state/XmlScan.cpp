@@ -1,4 +1,4 @@
-#include "XmlScan.h"
+#include "state/XmlScan.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,7 +12,7 @@
 //
 // Every command builds the same scene, so the expected state and audio are never stored.
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 #include "state/StateDocuments.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

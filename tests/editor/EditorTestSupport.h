@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EditorHandle.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "panel/GraphEditing.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/GraphEditing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

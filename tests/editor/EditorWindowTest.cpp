@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "EditorPrefs.h"
-#include "KelmLookAndFeel.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "editor/EditorPrefs.h"
+#include "editor/look/KelmLookAndFeel.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

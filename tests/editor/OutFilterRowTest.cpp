@@ -1,7 +1,7 @@
-#include "OutFilterRow.h"
+#include "editor/panel/OutFilterRow.h"
 #include "EditorTestSupport.h"
-#include "PluginProcessor.h"
-#include "panel/PanelControls.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/PanelControls.h"
 
 #include <gtest/gtest.h>
 

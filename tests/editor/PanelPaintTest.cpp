@@ -1,11 +1,11 @@
-#include "EditorColours.h"
+#include "editor/look/EditorColours.h"
 #include "EditorTestSupport.h"
-#include "OutFilterRow.h"
-#include "PluginProcessor.h"
-#include "panel/GraphGeometry.h"
-#include "panel/PanelColours.h"
-#include "panel/ResponseCurves.h"
-#include "panel/SpectrumView.h"
+#include "editor/panel/OutFilterRow.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/GraphGeometry.h"
+#include "editor/panel/PanelColours.h"
+#include "editor/panel/ResponseCurves.h"
+#include "editor/panel/SpectrumView.h"
 
 #include <gtest/gtest.h>
 

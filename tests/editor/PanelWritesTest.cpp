@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "EditorPrefs.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "panel/GraphEditing.h"
+#include "editor/EditorPrefs.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/GraphEditing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "EditorPrefs.h"
+#include "editor/EditorPrefs.h"
 #include "EditorTestSupport.h"
-#include "ProductInfo.h"
-#include "TopPanel.h"
+#include "editor/topbar/ProductInfo.h"
+#include "editor/topbar/TopPanel.h"
 
 #include <gtest/gtest.h>
 

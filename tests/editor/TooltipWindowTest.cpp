@@ -1,5 +1,5 @@
-#include "DragAwareTooltipWindow.h"
-#include "DragTooltipProvider.h"
+#include "editor/widgets/DragAwareTooltipWindow.h"
+#include "editor/widgets/DragTooltipProvider.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "TopPanel.h"
-#include "EditorPrefs.h"
+#include "editor/topbar/TopPanel.h"
+#include "editor/EditorPrefs.h"
 #include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // change on from the message thread.
 
 #include "AudioThreadGuard.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

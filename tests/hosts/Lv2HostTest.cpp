@@ -3,7 +3,7 @@
 // of the processor (its JUCE symbols are hidden), so the two copies do not meet.
 
 #include "Lv2Host.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

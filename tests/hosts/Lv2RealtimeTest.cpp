@@ -5,10 +5,10 @@
 // the parameters as written (units, scales, enumerations, toggles).
 
 #include "AudioThreadGuard.h"
-#include "Lv2Description.h"
+#include "processor/Lv2Description.h"
 #include "Lv2Host.h"
-#include "Parameters.h"
-#include "PluginProcessor.h"
+#include "dsp/Parameters.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

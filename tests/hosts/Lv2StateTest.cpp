@@ -6,7 +6,7 @@
 #include "Lv2State.h"
 #include "BankScene.h"
 #include "Lv2Host.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KelmLookAndFeel.h"
+#include "editor/look/KelmLookAndFeel.h"
 #include "Painting.h"
-#include "widgets/LookRules.h"
+#include "editor/look/LookRules.h"
 
 #include <BinaryData.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/LookRules.h"
+#include "editor/look/LookRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KelmLookAndFeel.h"
+#include "editor/look/KelmLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
-#include "UnifontButtons.h"
+#include "editor/widgets/UnifontButtons.h"
 #include "Painting.h"
-#include "widgets/LookRules.h"
+#include "editor/look/LookRules.h"
 
 #include <gtest/gtest.h>
 

@@ -28,8 +28,8 @@ for tool in Xvfb xdotool import convert; do
 done
 mkdir -p "$snapshots"
 
-# The editor's design canvas and where things sit on it (plugin/EditorPrefs.cpp,
-# plugin/TopPanel.cpp, plugin/panel/GraphGeometry.h): the window opens at scale 1.0.
+# The editor's design canvas and where things sit on it (plugin/editor/EditorPrefs.cpp,
+# plugin/editor/topbar/TopPanel.cpp, plugin/editor/panel/GraphGeometry.h): the window opens at scale 1.0.
 design_width=1220 design_height=636
 # The power button: 28 × 28 at (1103, 25). Sampled left of its glyph, at its middle height.
 power_x=1106 power_y=39
@@ -40,7 +40,7 @@ drag_dx=120 drag_dy=-80
 # A point below the EQ panel: no handle, tooltip or read-out there.
 rest_x=610 rest_y=620
 
-# Colours (plugin/TopPanel.cpp, plugin/panel/PanelColours.h). JUCE draws a button's fill
+# Colours (plugin/editor/topbar/TopPanel.cpp, plugin/editor/panel/PanelColours.h). JUCE draws a button's fill
 # with its saturation scaled, so a sample is taken for the nearer of lit and unlit.
 lit=80d8d0 unlit=1c2a32 handle=f0e0c0
 deadline_seconds=60

@@ -1,4 +1,4 @@
-#include "panel/GraphEditing.h"
+#include "editor/panel/GraphEditing.h"
 
 #include <gtest/gtest.h>
 

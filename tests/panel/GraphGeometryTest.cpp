@@ -1,4 +1,4 @@
-#include "panel/GraphGeometry.h"
+#include "editor/panel/GraphGeometry.h"
 
 #include <gtest/gtest.h>
 

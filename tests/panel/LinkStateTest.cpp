@@ -1,4 +1,4 @@
-#include "panel/LinkState.h"
+#include "editor/panel/LinkState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "panel/ResponseCurves.h"
+#include "editor/panel/ResponseCurves.h"
 #include "AudioThreadGuard.h"
 #include "dsp/SectionDesign.h"
 

@@ -1,6 +1,6 @@
-#include "panel/SpectrumView.h"
+#include "editor/panel/SpectrumView.h"
 #include "AudioThreadGuard.h"
-#include "panel/GraphGeometry.h"
+#include "editor/panel/GraphGeometry.h"
 
 #include <gtest/gtest.h>
 

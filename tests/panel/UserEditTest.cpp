@@ -1,5 +1,5 @@
-#include "panel/UserEdit.h"
-#include "PluginProcessor.h"
+#include "editor/panel/UserEdit.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EditorPrefs.h"
+#include "editor/EditorPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -23,11 +23,11 @@
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
-#include "EditorPrefs.h"
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "panel/GraphGeometry.h"
-#include "panel/SpectrumView.h"
+#include "editor/EditorPrefs.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+#include "editor/panel/GraphGeometry.h"
+#include "editor/panel/SpectrumView.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 // The saved files under tests/state/fixtures were written by this code. Later versions
 // must keep reading them; `KelmStateTests --write-fixtures <folder>` writes them again.

@@ -26,8 +26,8 @@
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IO.h"
+#include "dsp/FilterChain.h"
 
 #include <array>
 

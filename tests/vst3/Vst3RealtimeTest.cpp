@@ -5,7 +5,7 @@
 
 #include "AudioThreadGuard.h"
 #include "HostedKelm.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
@@ -107,7 +107,16 @@ protected:
         hosted = kelm::test::loadHostedKelm (rate, maxBlock);
         ASSERT_NE (hosted, nullptr);
         hosted->prepareToPlay (rate, maxBlock);
-        auto* component = static_cast<Vst::IComponent*> (hosted->getPlatformSpecificData());
+        struct ComponentOf final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override
+            {
+                component = static_cast<Vst::IComponent*> (client.getIComponentPtr());
+            }
+            Vst::IComponent* component = nullptr;
+        } visitor;
+        hosted->getExtensions (visitor);
+        auto* component = visitor.component;
         ASSERT_NE (component, nullptr);
         void* p = nullptr;
         ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor::iid, &p), kResultOk);

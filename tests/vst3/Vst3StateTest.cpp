@@ -5,7 +5,7 @@
 
 #include "BankScene.h"
 #include "HostedKelm.h"
-#include "PluginProcessor.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

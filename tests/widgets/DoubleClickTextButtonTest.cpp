@@ -1,4 +1,4 @@
-#include "DoubleClickTextButton.h"
+#include "editor/widgets/DoubleClickTextButton.h"
 #include "MouseEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "KelmSlider.h"
+#include "editor/widgets/KelmSlider.h"
 #include "MouseEvents.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "widgets/WidgetRules.h"
+#include "editor/widgets/WidgetRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editor/widgets/DragAwareTooltipWindow.h"
+#include "editor/look/KelmLookAndFeel.h"
+#include "editor/panel/OutFilterRow.h"
+#include "processor/PluginProcessor.h"
+#include "editor/topbar/TopPanel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Kelm's window. Both panels are laid out once on the 1220 × 636 design canvas held by
+    `content`; the window scales that canvas uniformly and remembers the scale in the
+    user's preferences for the next editor.
+
+    The window takes the keyboard focus as a whole, when the user clicks in it and never
+    on its own: its controls are worked with the mouse and hold no focus, so the only
+    keys used inside it are the undo and redo shortcuts; every other key is left to the
+    host. */
+class KelmAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit KelmAudioProcessorEditor (KelmAudioProcessor& processor);
+    ~KelmAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    /** Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; any other key is not used. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    KelmAudioProcessor& kelmProcessor;
+    KelmLookAndFeel lookAndFeel;
+    juce::Component content;
+    int baseWidth = 0;
+    int baseHeight = 0;
+    TopPanel topPanel;
+    OutFilterRow outFilterRow;
+    DragAwareTooltipWindow tooltipWindow;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmAudioProcessorEditor)
+};

@@ -1,0 +1,426 @@
+#include "editor/panel/GraphEditing.h"
+
+#include "editor/panel/PanelControls.h"
+#include "editor/panel/ResponseCurves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelm::edit
+{
+namespace
+{
+/** Every text is UTF-8. */
+namespace texts
+{
+constexpr const char* bassTilt = "Bass Tilt: ";
+constexpr const char* trebleTilt = "Treble Tilt: ";
+constexpr const char* highPass = "HP: ";
+constexpr const char* lowPass = "LP: ";
+constexpr const char* bellFreq = "Freq: ";
+constexpr const char* gain = "    Gain: ";
+constexpr const char* q = "    Q: ";
+constexpr const char* tiltHint = "    (drag ↔ pivot, ↕ tilt)";
+constexpr const char* passHint = "    (drag ↔ freq, ↕ Q)";
+constexpr const char* bellQ = "Bell Q: ";
+constexpr const char* bellQHint = " — drag toward centre = narrower, away = wider";
+constexpr const char* gainFormat = "%+0.1f dB";
+constexpr const char* qFormat = "%.2f";
+
+constexpr const char* copyStart = "Copy Ch ";
+constexpr const char* copyArrow = " ==> Ch ";
+constexpr const char* displayInput = "display input";
+constexpr const char* displayOutput = "display output";
+constexpr const char* displayBoth = "display both";
+constexpr const char* displayOff = "display off";
+} // namespace texts
+
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+/** An axis position as a handle's whole pixel: truncated toward zero, 0 when not a
+    number. */
+int truncatedPixel (float v) noexcept
+{
+    return std::isnan (v) ? 0 : static_cast<int> (v);
+}
+
+juce::Point<int> truncated (juce::Point<float> p) noexcept
+{
+    return { truncatedPixel (p.x), truncatedPixel (p.y) };
+}
+
+int distanceSquared (juce::Point<int> a, juce::Point<int> b) noexcept
+{
+    const auto d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+
+bool isWithin (juce::Point<int> p, juce::Point<int> handle, int reachSquared) noexcept
+{
+    return distanceSquared (p, handle) <= reachSquared;
+}
+
+/** On one of the bell-Q handles, either side of the bell at handles.bellQSpread. */
+bool isOnBellQ (juce::Point<int> p, const Handles& handles) noexcept
+{
+    if (std::abs (p.y - handles.bell.y) > bellQBoxHalfHeight)
+        return false;
+
+    const auto x = static_cast<float> (p.x);
+    const auto bellX = static_cast<float> (handles.bell.x);
+    return std::abs (x - (bellX + handles.bellQSpread)) <= bellQBoxHalfWidth
+           || std::abs (x - (bellX - handles.bellQSpread)) <= bellQBoxHalfWidth;
+}
+
+/** The frequency a horizontal drag of dx pixels gives a handle that started at freq:
+    the start's axis position moved by dx, to the whole pixel. */
+float draggedFrequency (const graph::Layout& l, float startFreq, float dx) noexcept
+{
+    return frequencyAtColumn (l, std::round (graph::frequencyToX (l, startFreq) + dx));
+}
+
+/** The level a vertical drag of dy pixels gives a handle that started at db. */
+float draggedLevel (const graph::Layout& l, float startDb, float dy) noexcept
+{
+    return levelAtRow (l, std::round (graph::levelToY (l, startDb) + dy));
+}
+
+/** A pass filter's Q after a vertical drag of dy pixels, upward raising it. */
+float draggedPassQ (float startQ, float dy) noexcept
+{
+    return std::clamp (startQ * std::exp2 (-dy / passQPixelsPerDoubling), limits::minQ, limits::maxQ);
+}
+
+/** The bell's Q for a bell-Q handle at `spread` pixels from the bell: the inverse of
+    the spread the Q gives, from maxMidQ at the narrowest spread to minQ at the widest. */
+float bellQForSpread (const DragStart& start, float spread) noexcept
+{
+    const float range = start.qSpreadMax - start.qSpreadMin;
+    const float n = range > 0.0f ? (spread - start.qSpreadMin) / range : 0.0f;
+    const float position = std::clamp (std::isnan (n) ? 0.0f : n, 0.0f, 1.0f);
+    const float q =
+        std::pow (10.0f, (1.0f - position) * graph::bellSpreadLogSpan - graph::bellSpreadLogOffset);
+    return std::clamp (q, limits::minQ, limits::maxMidQ);
+}
+
+void add (DragWrites& w, Role role, float value) noexcept
+{
+    w.writes[static_cast<size_t> (w.count++)] = { role, value };
+}
+} // namespace
+
+//==============================================================================
+ChannelValues valuesFromRoles (const std::array<float, numRoles>& byRole) noexcept
+{
+    const auto at = [&byRole] (Role r) { return byRole[static_cast<size_t> (r)]; };
+    ChannelValues v;
+    v.hpFreq = at (Role::hp);
+    v.lpFreq = at (Role::lp);
+    v.bellFreq = at (Role::bellFreq);
+    v.bellGainDb = at (Role::bellGain);
+    v.bellQ = at (Role::bellQ);
+    v.hpQ = at (Role::hpQ);
+    v.lpQ = at (Role::lpQ);
+    v.bassFreq = at (Role::bassTiltFreq);
+    v.bassGainDb = at (Role::bassTiltGain);
+    v.trebleFreq = at (Role::trebleTiltFreq);
+    v.trebleGainDb = at (Role::trebleTiltGain);
+    return v;
+}
+
+bool isModeX (float modeValue) noexcept
+{
+    return modeValue > modeXThreshold;
+}
+
+bool isInGraph (const graph::Layout& l, juce::Point<int> p) noexcept
+{
+    return l.cell().contains (p);
+}
+
+Handles handlePositions (const graph::Layout& l, const ChannelValues& v) noexcept
+{
+    Handles h;
+    h.highPass = truncated (graph::passHandle (l, v.hpFreq, v.hpQ));
+    h.lowPass = truncated (graph::passHandle (l, v.lpFreq, v.lpQ));
+    h.bell = truncated (graph::levelHandle (l, v.bellFreq, v.bellGainDb));
+    h.bassTilt = truncated (graph::levelHandle (l, v.bassFreq, v.bassGainDb));
+    h.trebleTilt = truncated (graph::levelHandle (l, v.trebleFreq, v.trebleGainDb));
+    h.bellQSpread = graph::bellHalfWidth (l, static_cast<float> (h.bell.x), v.bellQ);
+    return h;
+}
+
+HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v) noexcept
+{
+    if (! isInGraph (l, p))
+        return HitZone::none;
+
+    const auto h = handlePositions (l, v);
+    const int toHighPass = distanceSquared (p, h.highPass);
+    const int toLowPass = distanceSquared (p, h.lowPass);
+
+    if (toHighPass <= handleReachSquared && toHighPass <= toLowPass)
+        return HitZone::highPass;
+    if (toLowPass <= handleReachSquared)
+        return HitZone::lowPass;
+    if (isWithin (p, h.bell, bellGrabReachSquared))
+        return HitZone::bell;
+    if (isOnBellQ (p, h))
+        return HitZone::bellQ;
+    return HitZone::none;
+}
+
+HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v) noexcept
+{
+    if (! isInGraph (l, p))
+        return HitZone::none;
+
+    const auto h = handlePositions (l, v);
+
+    if (isWithin (p, h.bassTilt, handleReachSquared))
+        return HitZone::bassTilt;
+    if (isWithin (p, h.trebleTilt, handleReachSquared))
+        return HitZone::trebleTilt;
+    if (isWithin (p, h.bell, bellGrabReachSquared))
+        return HitZone::bell;
+    if (isOnBellQ (p, h))
+        return HitZone::bellQ;
+    return HitZone::none;
+}
+
+HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX) noexcept
+{
+    return modeX ? hitZoneModeX (l, p, v) : hitZone (l, p, v);
+}
+
+//==============================================================================
+float frequencyAtColumn (const graph::Layout& l, float px) noexcept
+{
+    const float span = l.axisSpan();
+    const float m = span > 0.0f ? (px - static_cast<float> (graph::plotLeft)) / span : 0.0f;
+    const float position = std::isnan (m) ? 0.0f : std::clamp (m, 0.0f, 1.0f);
+    return std::pow (10.0f, graph::log10AxisMinFreq + graph::axisDecades * position);
+}
+
+float levelAtRow (const graph::Layout& l, float py) noexcept
+{
+    const float half = l.halfHeight();
+    if (half <= 0.0f)
+        return 0.0f;
+    return (py - l.centreY()) / half * -graph::levelRangeDb;
+}
+
+float softTiltGain (float db) noexcept
+{
+    const float magnitude = std::abs (db);
+    if (magnitude <= tiltSoftKneeDb)
+        return db;
+
+    const float bent =
+        tiltSoftKneeDb
+        + tiltSoftRangeDb * (1.0f - std::exp (-(magnitude - tiltSoftKneeDb) / tiltSoftRangeDb));
+    return std::copysign (bent, db);
+}
+
+DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX) noexcept
+{
+    DragStart start;
+    start.zone = zoneAt (l, p, v, modeX);
+    start.pos = p;
+    start.values = v;
+
+    const float bellX = graph::frequencyToX (l, v.bellFreq);
+    start.qSide = p.x >= truncatedPixel (bellX) ? 1 : -1;
+    start.qSpreadMin = graph::bellMinHalfWidth;
+    start.qSpreadMax = graph::bellHalfWidth (l, bellX, graph::bellSpreadMinQ);
+    start.qSpread = graph::bellHalfWidth (l, bellX, v.bellQ);
+    return start;
+}
+
+DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point<int> mouse, bool fine,
+                     const ChannelValues& now) noexcept
+{
+    const float scale = fine ? fineAdjustScale : 1.0f;
+    const float dx = static_cast<float> (mouse.x - start.pos.x) * scale;
+    const float dy = static_cast<float> (mouse.y - start.pos.y) * scale;
+    const auto& s = start.values;
+
+    DragWrites w;
+    switch (start.zone)
+    {
+        case HitZone::highPass:
+            add (w, Role::hp,
+                 std::max (limits::minFreq, std::min (s.lpFreq, draggedFrequency (l, s.hpFreq, dx))));
+            add (w, Role::hpQ, draggedPassQ (s.hpQ, dy));
+            break;
+        case HitZone::lowPass:
+            add (w, Role::lp,
+                 std::max (s.hpFreq, std::min (limits::maxFreq, draggedFrequency (l, s.lpFreq, dx))));
+            add (w, Role::lpQ, draggedPassQ (s.lpQ, dy));
+            break;
+        case HitZone::bell:
+            add (
+                w, Role::bellFreq,
+                std::max (limits::minFreq, std::min (limits::maxFreq, draggedFrequency (l, s.bellFreq, dx))));
+            add (w, Role::bellGain,
+                 std::clamp (draggedLevel (l, s.bellGainDb, dy), limits::minGain, limits::maxGain));
+            break;
+        case HitZone::bellQ:
+        {
+            const float spread =
+                std::min (std::max (start.qSpread + static_cast<float> (start.qSide) * dx, start.qSpreadMin),
+                          start.qSpreadMax);
+            add (w, Role::bellQ, bellQForSpread (start, spread));
+            break;
+        }
+        case HitZone::bassTilt:
+            add (w, Role::bassTiltFreq,
+                 std::max (limits::minFreq, std::min (now.trebleFreq, draggedFrequency (l, s.bassFreq, dx))));
+            add (w, Role::bassTiltGain, softTiltGain (draggedLevel (l, s.bassGainDb, dy)));
+            break;
+        case HitZone::trebleTilt:
+            add (w, Role::trebleTiltFreq,
+                 std::max (now.bassFreq, std::min (limits::maxFreq, draggedFrequency (l, s.trebleFreq, dx))));
+            add (w, Role::trebleTiltGain, softTiltGain (draggedLevel (l, s.trebleGainDb, dy)));
+            break;
+        case HitZone::none:
+            break;
+    }
+    return w;
+}
+
+//==============================================================================
+std::optional<DoubleClickReset> doubleClickReset (const graph::Layout& l, juce::Point<int> p,
+                                                  const ChannelValues& v, bool modeX) noexcept
+{
+    if (! isInGraph (l, p))
+        return std::nullopt;
+
+    const auto pair = [] (StripParam freq, StripParam second)
+    {
+        DoubleClickReset r;
+        r.bellTrio = false;
+        r.params = { freq, second };
+        return r;
+    };
+
+    const auto zone = zoneAt (l, p, v, modeX);
+    if (modeX)
+    {
+        if (zone == HitZone::trebleTilt)
+            return pair (StripParam::trebTiltF, StripParam::trebTiltG);
+        if (zone == HitZone::bassTilt)
+            return pair (StripParam::bassTiltF, StripParam::bassTiltG);
+    }
+    else
+    {
+        if (zone == HitZone::lowPass)
+            return pair (StripParam::lp, StripParam::lpQ);
+        if (zone == HitZone::highPass)
+            return pair (StripParam::hp, StripParam::hpQ);
+    }
+    return DoubleClickReset{};
+}
+
+//==============================================================================
+Readout readoutAt (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX)
+{
+    if (! isInGraph (l, p) || handleTooltip (l, p, v, modeX).isNotEmpty())
+        return {};
+
+    return { true, frequencyAtColumn (l, static_cast<float> (p.x)), levelAtRow (l, static_cast<float> (p.y)),
+             p };
+}
+
+//==============================================================================
+std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput)
+{
+    const auto a = panel::channelName (0, midSide);
+    const auto b = panel::channelName (1, midSide);
+    const auto copy = [] (const juce::String& from, const juce::String& to)
+    { return texts::copyStart + from + texts::copyArrow + to; };
+
+    std::array<MenuRow, menu::numItems> items;
+    items[0] = { menu::copyAToB, copy (a, b) };
+    items[1] = { menu::copyBToA, copy (b, a) };
+    items[2] = { menu::displayInput, texts::displayInput, true, true, showInput && ! showOutput };
+    items[3] = { menu::displayOutput, texts::displayOutput, true, false, showOutput && ! showInput };
+    items[4] = { menu::displayBoth, texts::displayBoth, true, false, showInput && showOutput };
+    items[5] = { menu::displayOff, texts::displayOff, true, false, ! showInput && ! showOutput };
+    return items;
+}
+
+MenuAction menuAction (int result) noexcept
+{
+    const auto copy = [] (int from, int to) { return MenuAction{ MenuAction::Kind::copyChannel, from, to }; };
+    const auto show = [] (bool input, bool output) {
+        return MenuAction{ MenuAction::Kind::showSpectra, 0, 0, input, output };
+    };
+
+    switch (result)
+    {
+        case menu::copyAToB:
+            return copy (0, 1);
+        case menu::copyBToA:
+            return copy (1, 0);
+        case menu::displayInput:
+            return show (true, false);
+        case menu::displayOutput:
+            return show (false, true);
+        case menu::displayBoth:
+            return show (true, true);
+        case menu::displayOff:
+            return show (false, false);
+        default:
+            return {};
+    }
+}
+
+//==============================================================================
+juce::String formatGain (float db)
+{
+    return juce::String::formatted (texts::gainFormat, static_cast<double> (db));
+}
+
+juce::String formatQ (float q)
+{
+    return juce::String::formatted (texts::qFormat, static_cast<double> (q));
+}
+
+juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX)
+{
+    if (! isInGraph (l, p))
+        return {};
+
+    const auto h = handlePositions (l, v);
+    const auto tilt = [] (const char* name, float freq, float db)
+    { return name + graph::formatFreq (freq) + texts::gain + formatGain (db) + utf8 (texts::tiltHint); };
+    const auto pass = [] (const char* name, float freq, float q)
+    { return name + graph::formatFreq (freq) + texts::q + formatQ (q) + utf8 (texts::passHint); };
+
+    if (modeX)
+    {
+        if (isWithin (p, h.bassTilt, handleReachSquared))
+            return tilt (texts::bassTilt, v.bassFreq, v.bassGainDb);
+        if (isWithin (p, h.trebleTilt, handleReachSquared))
+            return tilt (texts::trebleTilt, v.trebleFreq, v.trebleGainDb);
+    }
+    else
+    {
+        if (isWithin (p, h.highPass, handleReachSquared))
+            return pass (texts::highPass, v.hpFreq, v.hpQ);
+        if (isWithin (p, h.lowPass, handleReachSquared))
+            return pass (texts::lowPass, v.lpFreq, v.lpQ);
+    }
+
+    if (isWithin (p, h.bell, handleReachSquared))
+        return texts::bellFreq + graph::formatFreq (v.bellFreq) + texts::gain + formatGain (v.bellGainDb)
+               + texts::q + formatQ (v.bellQ);
+    if (isOnBellQ (p, h))
+        return texts::bellQ + formatQ (v.bellQ) + utf8 (texts::bellQHint);
+    return {};
+}
+} // namespace kelm::edit

@@ -1,0 +1,236 @@
+#pragma once
+
+#include "dsp/Parameters.h"
+#include "editor/panel/GraphGeometry.h"
+#include "editor/widgets/MenuRows.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <optional>
+
+/** The rules of editing the EQ graph with the mouse: which handle a point grabs, what a
+    drag writes, what a double-click resets, the read-out over empty graph, the context
+    menu's items and the handles' tooltips. Plain values in and out, so the panel's mouse
+    handlers only read parameters, call these and write the results. */
+namespace kelm::edit
+{
+//==============================================================================
+// Reach of the handles, in panel pixels.
+
+/** The pass-filter and tilt handles catch within 20 pixels (squared distance). */
+inline constexpr int handleReachSquared = 20 * 20;
+/** A press grabs the bell within 12 pixels; its tooltip shows within handleReachSquared. */
+inline constexpr int bellGrabReachSquared = 12 * 12;
+/** Each bell-Q handle catches in a box this far either side of it and above and below
+    the bell: 21 × 53 pixels. */
+inline constexpr float bellQBoxHalfWidth = 10.0f;
+inline constexpr int bellQBoxHalfHeight = 26;
+
+//==============================================================================
+// Dragging.
+
+/** Shift scales the pointer's movement by this for fine adjustment. */
+inline constexpr float fineAdjustScale = 0.1f;
+/** A pass filter's Q doubles per this many pixels of upward movement. */
+inline constexpr float passQPixelsPerDoubling = 70.0f;
+/** Tilt gains pass unchanged up to this level and bend towards
+    tiltSoftKneeDb + tiltSoftRangeDb beyond it. */
+inline constexpr float tiltSoftKneeDb = 9.0f;
+inline constexpr float tiltSoftRangeDb = 3.0f;
+/** The mode parameter selects X mode above this. */
+inline constexpr float modeXThreshold = 0.5f;
+
+//==============================================================================
+/** What a point of the graph catches; the values are those the panel stores while a
+    drag is in progress. */
+enum class HitZone : int
+{
+    none = 0,
+    highPass = 1,
+    lowPass = 2,
+    bell = 3,
+    bellQ = 4,
+    bassTilt = 5,
+    trebleTilt = 6
+};
+
+/** The panel's hidden sliders, one per continuous filter parameter of the edited
+    channel, in the panel's role order. */
+enum class Role : int
+{
+    hp,
+    hpQ,
+    bellFreq,
+    bellGain,
+    bellQ,
+    lp,
+    lpQ,
+    bassTiltFreq,
+    bassTiltGain,
+    trebleTiltFreq,
+    trebleTiltGain
+};
+
+inline constexpr int numRoles = 11;
+
+/** One channel's filter values, as real parameter values. */
+struct ChannelValues
+{
+    float hpFreq = 0.0f, lpFreq = 0.0f;
+    float bellFreq = 0.0f, bellGainDb = 0.0f, bellQ = 0.0f;
+    float hpQ = 0.0f, lpQ = 0.0f;
+    float bassFreq = 0.0f, bassGainDb = 0.0f;
+    float trebleFreq = 0.0f, trebleGainDb = 0.0f;
+};
+
+/** The values from the hidden sliders' values, indexed by Role. */
+ChannelValues valuesFromRoles (const std::array<float, numRoles>& byRole) noexcept;
+
+/** The channel edits in X mode (tilts) rather than P mode (pass filters). */
+bool isModeX (float modeValue) noexcept;
+
+/** The area that takes presses, moves and double-clicks: the graph's cell. */
+bool isInGraph (const graph::Layout&, juce::Point<int>) noexcept;
+
+//==============================================================================
+/** The handles of one channel in whole pixels (the axis positions truncated toward
+    zero), and the bell-Q handles' distance either side of the bell. */
+struct Handles
+{
+    juce::Point<int> highPass, lowPass, bell, bassTilt, trebleTilt;
+    float bellQSpread = 0.0f;
+};
+
+Handles handlePositions (const graph::Layout&, const ChannelValues&) noexcept;
+
+/** The zone under p in P mode: high-pass (on a tie with the low-pass too), low-pass,
+    bell, bell-Q, in that order. */
+HitZone hitZone (const graph::Layout&, juce::Point<int> p, const ChannelValues&) noexcept;
+/** The zone under p in X mode: bass tilt, treble tilt, bell, bell-Q, in that order. */
+HitZone hitZoneModeX (const graph::Layout&, juce::Point<int> p, const ChannelValues&) noexcept;
+/** hitZoneModeX in X mode, hitZone otherwise. */
+HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX) noexcept;
+
+//==============================================================================
+/** The frequency at pixel column px: 20 Hz … 20 kHz across the plot, held at the ends. */
+float frequencyAtColumn (const graph::Layout&, float px) noexcept;
+/** The level at pixel row py: ±levelRangeDb a half-height from the 0 dB line, not held. */
+float levelAtRow (const graph::Layout&, float py) noexcept;
+/** A tilt gain as a drag writes it: unchanged within ±tiltSoftKneeDb, bending smoothly
+    towards ±(tiltSoftKneeDb + tiltSoftRangeDb) beyond. */
+float softTiltGain (float db) noexcept;
+
+/** What a left press records, whatever it grabbed. */
+struct DragStart
+{
+    HitZone zone = HitZone::none;
+    juce::Point<int> pos;
+    ChannelValues values;
+    /** +1 when the press lies right of the bell, so that outward movement is positive on
+        either bell-Q handle. */
+    int qSide = 1;
+    float qSpread = 0.0f;
+    float qSpreadMin = graph::bellMinHalfWidth;
+    float qSpreadMax = graph::bellMinArm;
+};
+
+/** The drag a left press at p begins; zone none outside the graph or on empty graph. */
+DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX) noexcept;
+
+/** One value for one hidden slider; the slider limits it to its parameter's range. */
+struct SliderWrite
+{
+    Role role = Role::hp;
+    float value = 0.0f;
+};
+
+/** The writes of one drag step, in order (frequency first). */
+struct DragWrites
+{
+    std::array<SliderWrite, 2> writes{};
+    int count = 0;
+};
+
+/** What a drag step with the pointer at `mouse` writes. `fine` is the shift key; `now`
+    are the edited channel's current values (the tilts are held apart by the other
+    tilt's current frequency). Nothing when the drag grabbed nothing. */
+DragWrites dragStep (const graph::Layout&, const DragStart&, juce::Point<int> mouse, bool fine,
+                     const ChannelValues& now) noexcept;
+
+//==============================================================================
+/** What a double-click resets to its defaults. */
+struct DoubleClickReset
+{
+    /** The bell's frequency, gain and Q together. */
+    bool bellTrio = true;
+    /** Otherwise these two, in this order. */
+    std::array<StripParam, 2> params{};
+};
+
+/** The reset for a double-click at p: the pass or tilt filter under it, the bell
+    anywhere else on the graph; nothing outside the graph. */
+std::optional<DoubleClickReset> doubleClickReset (const graph::Layout&, juce::Point<int> p,
+                                                  const ChannelValues&, bool modeX) noexcept;
+
+//==============================================================================
+/** The read-out over empty graph. */
+struct Readout
+{
+    bool active = false;
+    float freq = 0.0f;
+    float db = 0.0f;
+    juce::Point<int> pos;
+};
+
+/** The read-out for the pointer at p: active inside the graph wherever no handle shows
+    a tooltip. */
+Readout readoutAt (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX);
+
+//==============================================================================
+/** The graph's context menu. */
+namespace menu
+{
+inline constexpr int copyAToB = 1;
+inline constexpr int copyBToA = 2;
+inline constexpr int displayInput = 3;
+inline constexpr int displayOutput = 4;
+inline constexpr int displayBoth = 5;
+inline constexpr int displayOff = 6;
+inline constexpr int numItems = 6;
+} // namespace menu
+
+/** The items in order, named after the channels ("L"/"R", "M"/"S" in M/S) and ticked
+    after the spectra shown. */
+std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput);
+
+/** What a menu result does. */
+struct MenuAction
+{
+    enum class Kind
+    {
+        none,
+        copyChannel,
+        showSpectra
+    };
+
+    Kind kind = Kind::none;
+    int from = 0, to = 0;
+    bool showInput = false, showOutput = false;
+};
+
+/** The action for the menu's result; none for 0 (dismissed) and unknown IDs. */
+MenuAction menuAction (int result) noexcept;
+
+//==============================================================================
+/** A gain as the tooltips show it: sign, one decimal, " dB" ("+0.0 dB", "-0.0 dB"). */
+juce::String formatGain (float db);
+/** A Q with two decimals. */
+juce::String formatQ (float q);
+
+/** The tooltip of the handle under p: the first of bass tilt, treble tilt (X mode) or
+    high-pass, low-pass (P mode), then bell and bell-Q, in reach of p; empty over
+    nothing and outside the graph. Unlike grabbing, the high-pass wins whenever in reach
+    and the bell shows within handleReachSquared. */
+juce::String handleTooltip (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX);
+} // namespace kelm::edit

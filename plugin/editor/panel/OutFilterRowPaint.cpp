@@ -1,0 +1,393 @@
+#include "editor/panel/OutFilterRow.h"
+
+#include "editor/look/KelmLookAndFeel.h"
+#include "editor/panel/GraphGeometry.h"
+#include "editor/panel/PanelColours.h"
+#include "editor/panel/PanelShapes.h"
+#include "editor/panel/ResponseCurves.h"
+
+// Painting of the EQ panel: the control column's background, then the graph cell from
+// the current parameter values, back to front.
+
+namespace
+{
+namespace graph = kelm::graph;
+namespace colours = kelm::panelColours;
+namespace shapes = kelm::panelShapes;
+using kelm::StripParam;
+
+/** One channel's filter values, read once per paint. */
+struct ChannelValues
+{
+    graph::ParametricSettings parametric;
+    graph::TiltSettings tilt;
+    bool modeX;
+};
+
+ChannelValues readChannel (const std::array<std::atomic<float>*, OutFilterRow::numParameterIds>& raw,
+                           int channel) noexcept
+{
+    const auto v = [&] (StripParam p) {
+        return raw[static_cast<size_t> (kelm::parameterIndex (p, channel))]->load (std::memory_order_relaxed);
+    };
+
+    const float midF = v (StripParam::midF), midG = v (StripParam::midG), midQ = v (StripParam::midQ);
+
+    ChannelValues c;
+    c.parametric = { v (StripParam::hp),  v (StripParam::lp), midF, midG, midQ,
+                     v (StripParam::hpQ), v (StripParam::lpQ) };
+    c.tilt = { v (StripParam::bassTiltF), v (StripParam::bassTiltG), midF, midG, midQ,
+               v (StripParam::trebTiltF), v (StripParam::trebTiltG) };
+    c.modeX = v (StripParam::eqModeX) > 0.5f;
+    return c;
+}
+
+juce::Rectangle<float> centredSquare (juce::Point<float> centre, float size) noexcept
+{
+    return juce::Rectangle<float> (size, size).withCentre (centre);
+}
+
+/** A disc with a ring inside its edge, as the edited channel's handles and the other
+    channel's pass handles have. */
+void paintRingedDisc (juce::Graphics& g, juce::Point<float> centre, float discSize, float ringSize,
+                      juce::Colour disc)
+{
+    g.setColour (disc);
+    g.fillEllipse (centredSquare (centre, discSize));
+    g.setColour (colours::handleRing);
+    g.drawEllipse (centredSquare (centre, ringSize), shapes::ringThickness);
+}
+
+/** A bell's bars: the right arm and cap, then the left arm and cap. */
+void paintBellBars (juce::Graphics& g, juce::Point<float> bell, float halfWidth, float armThickness,
+                    float capWidth, juce::Colour colour)
+{
+    const float armTop = bell.y - armThickness * 0.5f;
+    const float capTop = bell.y - shapes::bellCapHeight * 0.5f;
+    g.setColour (colour);
+    g.fillRect (juce::Rectangle<float> (bell.x, armTop, halfWidth, armThickness));
+    g.fillRect (juce::Rectangle<float> (bell.x + halfWidth - capWidth * 0.5f, capTop, capWidth,
+                                        shapes::bellCapHeight));
+    g.fillRect (juce::Rectangle<float> (bell.x - halfWidth, armTop, halfWidth, armThickness));
+    g.fillRect (juce::Rectangle<float> (bell.x - halfWidth - capWidth * 0.5f, capTop, capWidth,
+                                        shapes::bellCapHeight));
+}
+
+/** A line the whole height of the cell, centred on x. */
+void paintFullHeightLine (juce::Graphics& g, const graph::Layout& layout, float x, float width,
+                          juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRect (juce::Rectangle<float> (x - width * 0.5f, 0.0f, width, static_cast<float> (layout.height)));
+}
+
+void paintWordmark (juce::Graphics& g, const graph::Layout& layout)
+{
+    const juce::String text (shapes::wordmarkText);
+    constexpr float unlimitedWidth = 1.0e10f;
+
+    auto font = getAmarnaFont (graph::wordmarkBaseHeight (layout));
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, unlimitedWidth, false);
+    const auto place = graph::wordmarkPlacement (layout, glyphs.getBoundingBox (0, -1, true).getWidth());
+
+    font.setHeight (place.fontHeight);
+    glyphs.clear();
+    glyphs.addCurtailedLineOfText (font, text, place.left, place.baseline, unlimitedWidth, false);
+
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        g.setColour ((i < shapes::wordmarkFirstColourGlyphs ? colours::channelA : colours::channelB)
+                         .withAlpha (colours::wordmarkAlpha));
+        glyphs.getGlyph (i).draw (g);
+    }
+}
+
+/** The image fitted into its box at 70 % opacity. It is resampled once for the device
+    pixels it covers and kept in `scaled` (with `scaledFrom`, the image it was made
+    from); each paint then only blends that copy, placed on whole device pixels. */
+void paintBrandingImage (juce::Graphics& g, const graph::Layout& layout, const juce::Image& image,
+                         juce::Image& scaled, juce::Image& scaledFrom)
+{
+    const auto place = graph::imagePlacement (layout, static_cast<float> (image.getWidth()),
+                                              static_cast<float> (image.getHeight()));
+    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::roundToInt (place.drawn.getWidth() * deviceScale);
+    const int height = juce::roundToInt (place.drawn.getHeight() * deviceScale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (scaledFrom != image || scaled.getWidth() != width || scaled.getHeight() != height)
+    {
+        scaled = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        scaledFrom = image;
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (shapes::brandingImageOpacity);
+    g.drawImageTransformed (scaled, juce::AffineTransform::scale (1.0f / deviceScale)
+                                        .translated (place.drawn.getX(), place.drawn.getY()));
+    g.setOpacity (1.0f);
+}
+
+/** The edited bell's band: transparent at both ends, bellBandMiddle at the bell, fading
+    linearly in between, cut to `band`: a horizontal gradient. Every row of it is the
+    same, so it is laid out once per band in `image`, a device pixel per pixel (`key`
+    tells which band that is), and each paint only blends that image, row by row. */
+void paintBellBand (juce::Graphics& g, juce::Rectangle<float> band, float centreX, float reach,
+                    juce::Image& image, std::array<float, 7>& key)
+{
+    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float left = band.getX() * deviceScale;
+    const float right = band.getRight() * deviceScale;
+    const int firstColumn = static_cast<int> (std::floor (left));
+    const int width = static_cast<int> (std::ceil (right)) - firstColumn;
+    const int height = juce::roundToInt (band.getHeight() * deviceScale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    const std::array<float, 7> wanted{ band.getX(), band.getY(), band.getWidth(), band.getHeight(),
+                                       centreX,     reach,       deviceScale };
+    if (wanted != key || ! image.isValid())
+    {
+        if (image.getWidth() != width || image.getHeight() != height)
+            image = juce::Image (juce::Image::ARGB, width, height, false);
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        auto* firstRow = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (0));
+        for (int i = 0; i < width; ++i)
+        {
+            // Columns the band only partly covers, at its cut ends, get that share.
+            const float columnLeft = static_cast<float> (firstColumn + i);
+            const float coverage = std::min (columnLeft + 1.0f, right) - std::max (columnLeft, left);
+            const float middle = (columnLeft + 0.5f) / deviceScale;
+            const float fade = std::max (1.0f - std::abs (middle - centreX) / reach, 0.0f);
+            firstRow[i] = colours::bellBandMiddle.withMultipliedAlpha (fade * coverage).getPixelARGB();
+        }
+        for (int y = 1; y < height; ++y)
+            std::copy (firstRow, firstRow + width,
+                       reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)));
+        key = wanted;
+    }
+
+    // The image lies on whole device pixels; drawn at that scale it is only blended.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (image,
+                            juce::AffineTransform::scale (1.0f / deviceScale)
+                                .translated (static_cast<float> (firstColumn) / deviceScale, band.getY()));
+}
+
+/** Fills `path` with the channel's response in its own mode and strokes it in the plot. */
+void paintCurve (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> plot, const ChannelValues& c,
+                 juce::Colour colour, float thickness)
+{
+    if (c.modeX)
+        graph::buildTiltCurve (path, plot, c.tilt);
+    else
+        graph::buildParametricCurve (path, plot, c.parametric);
+    graph::strokeCurve (g, path, graph::curveArea (plot), colour, thickness);
+}
+
+void paintAxisLabels (juce::Graphics& g, const graph::Layout& layout)
+{
+    g.setFont (getAveriaFont (shapes::labelFontHeight, {}));
+
+    g.setColour (colours::frequencyScale);
+    for (const auto& tick : graph::frequencyTicks (layout))
+    {
+        g.fillRect (tick.tick);
+        g.drawText (tick.label, tick.labelBox, juce::Justification::left, false);
+    }
+
+    g.setColour (colours::levelScale);
+    for (const auto& label : graph::levelLabels (layout))
+        g.drawText (label.label, label.box, juce::Justification::right, false);
+}
+
+void paintReadout (juce::Graphics& g, const graph::Layout& layout, float freq, float db,
+                   juce::Point<int> pointer)
+{
+    const auto text = graph::readoutText (freq, db);
+    const auto font = getAveriaFont (shapes::labelFontHeight, {});
+    const int textWidth = juce::GlyphArrangement::getStringWidthInt (font, text);
+    const int textHeight = static_cast<int> (font.getHeight());
+    const auto boxes = graph::readoutBoxes (layout, textWidth, textHeight, pointer.toFloat());
+    const float inset = shapes::readoutBorderThickness * 0.5f;
+
+    g.setColour (colours::readoutFill);
+    g.fillRoundedRectangle (boxes.box, shapes::readoutCorner);
+    g.setColour (colours::readoutBorder);
+    g.drawRoundedRectangle (boxes.box.getX() + inset, boxes.box.getY() + inset,
+                            juce::jmax (boxes.box.getWidth() - 2.0f * inset, 0.0f),
+                            juce::jmax (boxes.box.getHeight() - 2.0f * inset, 0.0f), shapes::readoutCorner,
+                            shapes::readoutBorderThickness);
+    g.setColour (colours::readoutText);
+    g.setFont (font);
+    g.drawFittedText (text, boxes.text.toNearestInt(), juce::Justification::centred, 1);
+}
+} // namespace
+
+void OutFilterRow::paint (juce::Graphics& g)
+{
+    const float width = static_cast<float> (getWidth());
+    const float height = static_cast<float> (getHeight());
+    const float columnLeft = width - shapes::controlColumnFromRight;
+    const float inset = shapes::controlColumnBorderThickness * 0.5f;
+
+    g.setColour (colours::controlColumnFill);
+    g.fillRoundedRectangle (columnLeft, 0.0f, shapes::controlColumnWidth, height,
+                            shapes::controlColumnCorner);
+    g.setColour (colours::controlColumnBorder);
+    g.drawRoundedRectangle (columnLeft + inset, inset, shapes::controlColumnWidth - 2.0f * inset,
+                            juce::jmax (height - 2.0f * inset, 0.0f), shapes::controlColumnCorner,
+                            shapes::controlColumnBorderThickness);
+
+    paintUnifiedFilterCell (g, graph::layoutForPanel (getWidth(), getHeight()).cell());
+}
+
+void OutFilterRow::paintUnifiedFilterCell (juce::Graphics& g, juce::Rectangle<int> cell)
+{
+    const graph::Layout layout{ cell.getWidth(), cell.getHeight() };
+    if (layout.isEmpty())
+        return;
+
+    if (paintValues[0] == nullptr)
+        for (int channel = 0; channel < kelm::numStrips; ++channel)
+            for (int p = 0; p < kelm::numStripParams; ++p)
+                paintValues[static_cast<size_t> (
+                    kelm::parameterIndex (static_cast<StripParam> (p), channel))] =
+                    apvts.getRawParameterValue (kelm::stripParamId (static_cast<StripParam> (p), channel));
+
+    const int edited = editedChannel() == 1 ? 1 : 0;
+    const int other = 1 - edited;
+    const auto ed = readChannel (paintValues, edited);
+    const auto ot = readChannel (paintValues, other);
+
+    const auto plot = layout.plot().toFloat();
+    const float h = static_cast<float> (layout.height);
+    const float plotLeft = plot.getX();
+    const float plotRight = plot.getRight();
+
+    // Background, the cut ranges and the 0 dB line.
+    g.setColour (colours::plotBackground);
+    g.fillRect (plot);
+
+    if (! ed.modeX)
+    {
+        const float hpX = graph::frequencyToX (layout, ed.parametric.hpFreq);
+        const float lpX = graph::frequencyToX (layout, ed.parametric.lpFreq);
+        g.setColour (colours::cutRegion);
+        g.fillRect (juce::Rectangle<float> (plotLeft, 0.0f, hpX - plotLeft, h));
+        g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
+    }
+
+    g.setColour (colours::zeroDbLine);
+    g.fillRect (juce::Rectangle<float> (plotLeft, layout.halfHeight() - 0.5f, plot.getWidth(), 1.0f));
+
+    if (showBranding)
+    {
+        paintWordmark (g, layout);
+        if (brandingImage.isValid())
+            paintBrandingImage (g, layout, brandingImage, brandingScaled, brandingFrom);
+    }
+
+    if (showInputSpectrum && inputTap != nullptr)
+        paintSpectrum (g, plot, cell, *inputTap, colours::inputSpectrum);
+    if (showOutputSpectrum && outputTap != nullptr)
+        paintSpectrum (g, plot, cell, *outputTap, colours::outputSpectrum);
+
+    // The other channel, faint: curve, mode handles, bell bars (no disc at its bell).
+    paintCurve (g, curvePath, plot, ot, colours::channelColour (other).withAlpha (colours::otherCurveAlpha),
+                shapes::otherCurveThickness);
+
+    if (ot.modeX)
+    {
+        for (const auto& tilt : { graph::levelHandle (layout, ot.tilt.bassFreq, ot.tilt.bassGainDb),
+                                  graph::levelHandle (layout, ot.tilt.trebleFreq, ot.tilt.trebleGainDb) })
+        {
+            g.setColour (colours::otherHandle);
+            g.fillEllipse (centredSquare (tilt, shapes::otherDiscDiameter));
+            g.setColour (colours::otherTiltBar);
+            g.fillRect (juce::Rectangle<float> (shapes::otherTiltBarWidth, shapes::otherTiltBarHeight)
+                            .withCentre (tilt));
+        }
+    }
+    else
+    {
+        for (const auto& pass : { graph::passHandle (layout, ot.parametric.hpFreq, ot.parametric.hpQ),
+                                  graph::passHandle (layout, ot.parametric.lpFreq, ot.parametric.lpQ) })
+        {
+            paintFullHeightLine (g, layout, pass.x, shapes::otherPassLineWidth, colours::otherHandle);
+            paintRingedDisc (g, pass, shapes::otherDiscDiameter, shapes::otherRingDiameter,
+                             colours::otherHandle);
+        }
+    }
+
+    const auto otherBell = graph::levelHandle (layout, ot.parametric.bellFreq, ot.parametric.bellGainDb);
+    paintBellBars (g, otherBell, graph::bellHalfWidth (layout, otherBell.x, ot.parametric.bellQ),
+                   shapes::otherBellArmThickness, shapes::otherBellCapWidth, colours::otherBellBars);
+
+    // The edited channel: the bell's band and line, the curve, the mode handles, the bell.
+    const auto bell = graph::levelHandle (layout, ed.parametric.bellFreq, ed.parametric.bellGainDb);
+    const float bellQ = ed.parametric.bellQ;
+    if (const auto band = graph::bellBand (layout, bell.x, bellQ); ! band.isEmpty())
+    {
+        const float reach = graph::bellBandPlotShare * graph::bellSpread (bellQ) * plot.getWidth()
+                            + graph::bellBandMinHalfWidth;
+        paintBellBand (g, band, bell.x, reach, bellBandImage, bellBandKey);
+    }
+    paintFullHeightLine (g, layout, bell.x, shapes::bellLineWidth, colours::bellLine);
+
+    paintCurve (g, curvePath, plot, ed, colours::channelColour (edited), shapes::editedCurveThickness);
+
+    if (ed.modeX)
+    {
+        const auto bass = graph::levelHandle (layout, ed.tilt.bassFreq, ed.tilt.bassGainDb);
+        const auto treble = graph::levelHandle (layout, ed.tilt.trebleFreq, ed.tilt.trebleGainDb);
+        paintYinyangHandle (g, "yin", bass.x, bass.y);
+        paintYinyangHandle (g, "yang", treble.x, treble.y);
+    }
+    else
+    {
+        for (const auto& pass : { graph::passHandle (layout, ed.parametric.hpFreq, ed.parametric.hpQ),
+                                  graph::passHandle (layout, ed.parametric.lpFreq, ed.parametric.lpQ) })
+        {
+            paintFullHeightLine (g, layout, pass.x, shapes::editedPassLineWidth, colours::editedHandle);
+            paintRingedDisc (g, pass, shapes::editedDiscDiameter, shapes::editedRingDiameter,
+                             colours::editedHandle);
+        }
+    }
+
+    paintRingedDisc (g, bell, shapes::editedDiscDiameter, shapes::editedRingDiameter, colours::editedHandle);
+    paintBellBars (g, bell, graph::bellHalfWidth (layout, bell.x, bellQ), shapes::editedBellArmThickness,
+                   shapes::editedBellCapWidth, colours::editedBellBars);
+
+    // Scales and the read-out on top.
+    paintAxisLabels (g, layout);
+
+    if (hoverActive)
+        paintReadout (g, layout, hoverFreq, hoverDb, hoverPos);
+}
+
+void OutFilterRow::paintYinyangHandle (juce::Graphics& g, const char* part, float x, float y)
+{
+    if (yinyang == nullptr)
+        return;
+
+    for (auto* child : yinyang->getChildren())
+    {
+        if (child->getComponentID() != part)
+            continue;
+        if (auto* half = dynamic_cast<juce::Drawable*> (child))
+        {
+            const float offset = shapes::yinyangCentre * shapes::yinyangScale;
+            half->draw (
+                g, 1.0f,
+                juce::AffineTransform::scale (shapes::yinyangScale).translated (x - offset, y - offset));
+            return;
+        }
+    }
+}

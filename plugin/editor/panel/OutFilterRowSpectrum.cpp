@@ -1,0 +1,68 @@
+#include "editor/panel/OutFilterRow.h"
+
+#include "editor/panel/GraphGeometry.h"
+#include "editor/panel/SpectrumView.h"
+
+// The input and output spectra: switching them, the analysis timer and drawing one.
+
+namespace
+{
+/** How often the shown spectra take the audio thread's blocks and fall back. */
+constexpr int spectrumTimerIntervalMs = 33;
+
+/** Stores the visibility and arms or disarms the tap; switching on starts it afresh. */
+void switchSpectrum (bool& shown, kelm::SpectrumTap* tap, bool shouldShow)
+{
+    shown = shouldShow;
+    if (tap == nullptr)
+        return;
+    if (shouldShow)
+        kelm::graph::switchSpectrumOn (*tap);
+    else
+        kelm::graph::switchSpectrumOff (*tap);
+}
+} // namespace
+
+void OutFilterRow::setInputSpectrumVisible (bool shouldShow)
+{
+    switchSpectrum (showInputSpectrum, inputTap, shouldShow);
+    updateSpectrumTimer();
+    repaint();
+}
+
+void OutFilterRow::setOutputSpectrumVisible (bool shouldShow)
+{
+    switchSpectrum (showOutputSpectrum, outputTap, shouldShow);
+    updateSpectrumTimer();
+    repaint();
+}
+
+void OutFilterRow::updateSpectrumTimer()
+{
+    if (showInputSpectrum || showOutputSpectrum)
+        startTimer (spectrumTimerIntervalMs);
+    else
+        stopTimer();
+}
+
+void OutFilterRow::timerCallback()
+{
+    // Both spectra tick on every call, whatever the first one did.
+    bool changed = false;
+    if (showInputSpectrum && inputTap != nullptr)
+        changed = kelm::graph::tickSpectrum (*inputTap) || changed;
+    if (showOutputSpectrum && outputTap != nullptr)
+        changed = kelm::graph::tickSpectrum (*outputTap) || changed;
+
+    // The spectra are drawn inside the plot only, so only the plot needs painting again.
+    if (changed)
+        repaint (kelm::graph::layoutForPanel (getWidth(), getHeight()).plot());
+}
+
+void OutFilterRow::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<int> cell,
+                                  const kelm::SpectrumTap& tap, juce::Colour base)
+{
+    if (kelm::graph::buildSpectrumPaths (spectrumOutline, spectrumFill, tap.spectrumDb, plot, cell.getWidth(),
+                                         apvts.processor.getSampleRate()))
+        kelm::graph::paintSpectrum (g, spectrumOutline, spectrumFill, base);
+}

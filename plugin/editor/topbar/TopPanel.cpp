@@ -1,0 +1,460 @@
+#include "editor/topbar/TopPanel.h"
+
+#include "editor/look/EditorColours.h"
+#include "editor/EditorPrefs.h"
+
+namespace
+{
+namespace barColours
+{
+constexpr juce::uint32 button = 0xff1c2a32;
+constexpr juce::uint32 buttonOnStyled = 0xff303d44;
+constexpr juce::uint32 textOff = 0xffc8d8d0;
+constexpr juce::uint32 textOnStyled = 0xff80d8d0;
+/** A lit button: the styled "on" colours are replaced by these on every button. */
+constexpr juce::uint32 buttonOn = 0xff80d8d0;
+constexpr juce::uint32 textOn = 0xff121b20;
+constexpr juce::uint32 boxBackground = 0xff121b20;
+constexpr juce::uint32 boxText = 0xffc8d8d0;
+constexpr juce::uint32 boxOutline = 0xff272f34;
+constexpr juce::uint32 boxArrow = 0xffc8d8d0;
+} // namespace barColours
+
+/** Every text is UTF-8. */
+namespace texts
+{
+constexpr const char* prev = "<";
+constexpr const char* next = ">";
+constexpr const char* menu = "☰";
+constexpr const char* presetMenu = "📚";
+constexpr const char* undo = "↩";
+constexpr const char* redo = "↪";
+constexpr const char* power = "⏻";
+constexpr const char* tooltips = "?";
+constexpr const char* perfMode = "P";
+constexpr const char* logo = "L";
+
+constexpr const char* presetMenuTip = "preset management";
+constexpr const char* undoTip = "Undo, CTRL-Z";
+constexpr const char* redoTip = "Redo, CTRL-Y";
+constexpr const char* powerTip = "power — lit means the plugin is engaged; unlit is a true bypass.";
+constexpr const char* tooltipsTip = "tooltips on/off.";
+constexpr const char* perfModeTip = "performance mode -- skip the save/discard dialog when switching presets";
+constexpr const char* logoTip = "logo on/off";
+
+/** Buttons drawn with the Unifont glyphs. */
+constexpr const char* unifontId = "unifont";
+
+constexpr const char* slotNumberFormat = "%03d  ";
+constexpr const char* emptySlot = "(empty)";
+constexpr const char* unnamedSlot = "(unnamed)";
+constexpr const char* modifiedMarker = "* ";
+
+constexpr const char* guardTitle = "Preset modified";
+constexpr const char* guardMessage = "This preset has been modified.";
+constexpr const char* guardSaveAsNew = "Save as new preset";
+constexpr const char* guardOverwrite = "Overwrite current";
+constexpr const char* guardDiscard = "Discard";
+} // namespace texts
+
+/** What the unsaved-changes guard's buttons return. */
+namespace guardChoice
+{
+constexpr int saveAsNew = 1;
+constexpr int overwrite = 2;
+constexpr int discard = 3;
+} // namespace guardChoice
+
+namespace geometry
+{
+constexpr int buttonSize = 28;
+/** The buttons and the selector are centred on the bar less this. */
+constexpr int heightInset = 4;
+constexpr int buttonCentreOffset = 12;
+constexpr int prevX = 58;
+constexpr int nextX = 87;
+/** The preset-management and performance buttons hang left of 45 % of the width. */
+constexpr float presetEdgeRatio = 0.45f;
+constexpr int presetMenuFromEdge = 90;
+constexpr int perfModeFromEdge = 59;
+/** Undo, redo and logo sit around the middle. */
+constexpr float middleRatio = 0.5f;
+constexpr int undoFromMiddle = -29;
+constexpr int redoFromMiddle = 2;
+constexpr int logoFromMiddle = 42;
+/** The right-hand buttons, measured back from the right edge. */
+constexpr int menuFromRight = 86;
+constexpr int powerFromRight = 117;
+constexpr int tooltipsFromRight = 148;
+constexpr int boxX = 118;
+constexpr int boxY = 2;
+constexpr int boxMaxHeight = 22;
+constexpr int boxMinEdge = 331;
+constexpr int boxEdgeGap = 211;
+} // namespace geometry
+
+constexpr int modifiedPollMs = 250;
+
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+juce::Rectangle<int> buttonAt (int x, int y)
+{
+    return { x, y, geometry::buttonSize, geometry::buttonSize };
+}
+} // namespace
+
+namespace kelm::topbar
+{
+Layout layoutBar (int width, int height) noexcept
+{
+    using namespace geometry;
+    const int b = juce::jmax (0, height - heightInset);
+    const int y = b / 2 - buttonCentreOffset;
+    const int presetEdge = (int) ((float) width * presetEdgeRatio);
+    const int middle = (int) ((float) width * middleRatio);
+    const int boxHeight = juce::jmin (b, boxMaxHeight);
+
+    Layout layout;
+    layout.prev = buttonAt (prevX, y);
+    layout.next = buttonAt (nextX, y);
+    layout.presetMenu = buttonAt (presetEdge - presetMenuFromEdge, y);
+    layout.perfMode = buttonAt (presetEdge - perfModeFromEdge, y);
+    layout.undo = buttonAt (middle + undoFromMiddle, y);
+    layout.redo = buttonAt (middle + redoFromMiddle, y);
+    layout.logo = buttonAt (middle + logoFromMiddle, y);
+    layout.menu = buttonAt (width - menuFromRight, y);
+    layout.power = buttonAt (width - powerFromRight, y);
+    layout.tooltips = buttonAt (width - tooltipsFromRight, y);
+    layout.presetBox = { boxX, (b - boxHeight) / 2 + boxY, juce::jmax (presetEdge, boxMinEdge) - boxEdgeGap,
+                         boxHeight };
+    return layout;
+}
+
+juce::String slotItemText (int slot, bool occupied, const juce::String& name)
+{
+    const auto number = juce::String::formatted (texts::slotNumberFormat, slot);
+    if (slot == 0)
+        return number + name;
+    if (! occupied)
+        return number + texts::emptySlot;
+    return number + (name.isEmpty() ? juce::String (texts::unnamedSlot) : name);
+}
+
+bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept
+{
+    return presetModified && ! performanceMode;
+}
+
+HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
+{
+    const auto modifiers = key.getModifiers().withoutMouseButtons();
+    const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
+    const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier
+                                           | juce::ModifierKeys::shiftModifier);
+    // Letters arrive in either case, depending on the shift key.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (modifiers == command && letter == 'Z')
+        return HistoryKey::undo;
+    if ((modifiers == command && letter == 'Y') || (modifiers == commandShift && letter == 'Z'))
+        return HistoryKey::redo;
+    return HistoryKey::none;
+}
+} // namespace kelm::topbar
+
+//==============================================================================
+TopPanel::TopPanel (KelmAudioProcessor& p)
+    : processor (p)
+{
+    self = this;
+
+    struct ButtonRow
+    {
+        juce::TextButton& button;
+        const char* text;
+        const char* tooltip;
+        bool unifont;
+        bool toggles;
+    };
+
+    const ButtonRow rows[] = {
+        { prevButton, texts::prev, nullptr, false, false },
+        { nextButton, texts::next, nullptr, false, false },
+        { menuButton, texts::menu, nullptr, true, false },
+        { presetMenuButton, texts::presetMenu, texts::presetMenuTip, false, false },
+        { undoButton, texts::undo, texts::undoTip, true, false },
+        { redoButton, texts::redo, texts::redoTip, true, false },
+        { powerButton, texts::power, texts::powerTip, false, true },
+        { tooltipsButton, texts::tooltips, texts::tooltipsTip, false, true },
+        { perfModeButton, texts::perfMode, texts::perfModeTip, false, true },
+        { logoButton, texts::logo, texts::logoTip, false, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        styleButton (row.button, utf8 (row.text));
+        row.button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOn));
+        row.button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOn));
+        if (row.unifont)
+            row.button.setComponentID (texts::unifontId);
+        if (row.tooltip != nullptr)
+            row.button.setTooltip (utf8 (row.tooltip));
+        row.button.setClickingTogglesState (row.toggles);
+    }
+
+    prevButton.onClick = [this] { stepSlot (-1); };
+    nextButton.onClick = [this] { stepSlot (1); };
+    // Menu buttons open their menus; the actions live in the menu code.
+    menuButton.onClick = [this] { showHamburgerMenu(); };
+    presetMenuButton.onClick = [this] { showPresetMgmtMenu(); };
+    undoButton.onClick = [this] { undoStep(); };
+    redoButton.onClick = [this] { redoStep(); };
+    powerButton.onClick = [this] { onPowerClicked(); };
+    tooltipsButton.onClick = [this]
+    {
+        if (onTooltipsToggled)
+            onTooltipsToggled (tooltipsButton.getToggleState());
+    };
+    perfModeButton.onClick = [this]
+    { kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::perfMode, perfModeButton.getToggleState()); };
+    logoButton.onClick = [this]
+    {
+        const bool shown = logoButton.getToggleState();
+        kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::showBranding, shown);
+        if (onBrandingToggled)
+            onBrandingToggled (shown);
+    };
+
+    const auto bypass = processor.apvts.getRawParameterValue (kelm::paramIds::bypass)->load();
+    powerButton.setToggleState (bypass < 0.5f, juce::dontSendNotification);
+    processor.apvts.addParameterListener (kelm::paramIds::bypass, this);
+    tooltipsButton.setToggleState (true, juce::dontSendNotification);
+    const auto& prefs = kelm::getAppPrefs();
+    perfModeButton.setToggleState (kelm::readPerfMode (prefs), juce::dontSendNotification);
+    logoButton.setToggleState (kelm::readShowBranding (prefs), juce::dontSendNotification);
+
+    presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (barColours::boxBackground));
+    presetBox.setColour (juce::ComboBox::textColourId, juce::Colour (barColours::boxText));
+    presetBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (barColours::boxOutline));
+    presetBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (barColours::boxArrow));
+    presetBox.onChange = [this] { onPresetBoxChanged(); };
+    addAndMakeVisible (presetBox);
+
+    processor.addChangeListener (this);
+
+    lastDir = kelm::chooserStartFolder (kelm::readLastFileChooserDir (prefs, {}));
+
+    startTimer (modifiedPollMs);
+    refresh();
+}
+
+TopPanel::~TopPanel()
+{
+    stopTimer();
+    processor.apvts.removeParameterListener (kelm::paramIds::bypass, this);
+    processor.removeChangeListener (this);
+}
+
+void TopPanel::styleButton (juce::TextButton& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (barColours::button));
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOnStyled));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (barColours::textOff));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOnStyled));
+    addAndMakeVisible (button);
+}
+
+void TopPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (kelm::colours::editorBackground);
+}
+
+void TopPanel::resized()
+{
+    const auto layout = kelm::topbar::layoutBar (getWidth(), getHeight());
+    prevButton.setBounds (layout.prev);
+    nextButton.setBounds (layout.next);
+    presetMenuButton.setBounds (layout.presetMenu);
+    perfModeButton.setBounds (layout.perfMode);
+    undoButton.setBounds (layout.undo);
+    redoButton.setBounds (layout.redo);
+    logoButton.setBounds (layout.logo);
+    tooltipsButton.setBounds (layout.tooltips);
+    powerButton.setBounds (layout.power);
+    menuButton.setBounds (layout.menu);
+    presetBox.setBounds (layout.presetBox);
+}
+
+//==============================================================================
+void TopPanel::refresh()
+{
+    const int current = processor.getCurrentSlot();
+
+    // Quietly: a pending change notification would load the slot selected below.
+    presetBox.clear (juce::dontSendNotification);
+    for (int slot = 0; slot <= kelm::presets::numSlots; ++slot)
+    {
+        const bool occupied = slot == 0 || processor.findSlotChild (slot).isValid();
+        const auto name = occupied ? processor.getSlotName (slot) : juce::String();
+        presetBox.addItem (kelm::topbar::slotItemText (slot, occupied, name), slot + 1);
+    }
+    presetBox.setSelectedId (current + 1, juce::dontSendNotification);
+
+    const bool canUndo = processor.canUndo();
+    undoButton.setEnabled (canUndo);
+    undoButton.setToggleState (canUndo, juce::dontSendNotification);
+    const bool canRedo = processor.canRedo();
+    redoButton.setEnabled (canRedo);
+    redoButton.setToggleState (canRedo, juce::dontSendNotification);
+}
+
+void TopPanel::updateComboAppearance (bool modified)
+{
+    presetBox.setSelectedId (processor.getCurrentSlot() + 1, juce::dontSendNotification);
+    if (modified)
+        presetBox.setText (texts::modifiedMarker + presetBox.getText(), juce::dontSendNotification);
+}
+
+void TopPanel::timerCallback()
+{
+    const bool modified = processor.isPresetModified();
+    if (modified == modifiedShown)
+        return;
+    modifiedShown = modified;
+    updateComboAppearance (modified);
+}
+
+void TopPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refresh();
+    modifiedShown = processor.isPresetModified();
+    updateComboAppearance (modifiedShown);
+}
+
+void TopPanel::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != kelm::paramIds::bypass)
+        return;
+    // Hosts automate "bypass" from any thread; the button follows on the message thread.
+    juce::MessageManager::callAsync (
+        [panel = self, engaged = newValue < 0.5f]
+        {
+            if (panel != nullptr)
+                panel->powerButton.setToggleState (engaged, juce::dontSendNotification);
+        });
+}
+
+void TopPanel::undoStep()
+{
+    if (processor.canUndo())
+        processor.undo();
+}
+
+void TopPanel::redoStep()
+{
+    if (processor.canRedo())
+        processor.redo();
+}
+
+void TopPanel::onPowerClicked()
+{
+    auto* bypass = processor.apvts.getParameter (kelm::paramIds::bypass);
+    if (bypass == nullptr)
+        return;
+    bypass->beginChangeGesture();
+    bypass->setValueNotifyingHost (powerButton.getToggleState() ? 0.0f : 1.0f);
+    bypass->endChangeGesture();
+}
+
+//==============================================================================
+void TopPanel::loadSlot (int slot)
+{
+    processor.loadFromSlot (slot);
+    if (onPresetLoaded)
+        onPresetLoaded();
+}
+
+void TopPanel::stepSlot (int delta)
+{
+    const int current = processor.getCurrentSlot();
+    const int target = juce::jlimit (0, kelm::presets::numSlots, current + delta);
+    if (target == current)
+        return;
+    if (guardSlotChange())
+    {
+        showModifiedGuard (target);
+        return;
+    }
+    loadSlot (target);
+}
+
+bool TopPanel::guardSlotChange()
+{
+    const bool modified = processor.isPresetModified();
+    if (! kelm::topbar::slotChangeNeedsGuard (modified, perfModeButton.getToggleState()))
+        return false;
+    // The marker may not have caught up with the edit yet; it shows what is being asked about.
+    modifiedShown = true;
+    updateComboAppearance (true);
+    return true;
+}
+
+void TopPanel::onPresetBoxChanged()
+{
+    const int id = presetBox.getSelectedId();
+    if (id < 1)
+        return;
+    // Picking the loaded slot's own item reloads it, which drops unsaved changes as much
+    // as switching does: it asks too. The box keeps showing the modified slot until the
+    // guard has been answered.
+    if (guardSlotChange())
+    {
+        showModifiedGuard (id - 1);
+        return;
+    }
+    loadSlot (id - 1);
+}
+
+void TopPanel::showModifiedGuard (int targetSlot)
+{
+    const int current = processor.getCurrentSlot();
+    auto* dialog = new juce::AlertWindow (texts::guardTitle, texts::guardMessage,
+                                          juce::MessageBoxIconType::QuestionIcon);
+    dialog->addButton (texts::guardSaveAsNew, guardChoice::saveAsNew);
+    dialog->addButton (texts::guardOverwrite, guardChoice::overwrite);
+    dialog->addButton (texts::guardDiscard, guardChoice::discard);
+    // Slot 0 is the parameter defaults and cannot be overwritten.
+    if (current == 0)
+        if (auto* overwrite = dialog->getButton (texts::guardOverwrite))
+            overwrite->setEnabled (false);
+
+    // The editor may close while the dialog is open; the answer then changes nothing.
+    dialog->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [panel = juce::Component::SafePointer<TopPanel> (this), current, targetSlot] (int result)
+            {
+                if (panel == nullptr)
+                    return;
+                switch (result)
+                {
+                    case guardChoice::saveAsNew:
+                        panel->onSaveAsClicked();
+                        break;
+                    case guardChoice::overwrite:
+                        panel->processor.saveToSlot (current);
+                        panel->loadSlot (targetSlot);
+                        break;
+                    case guardChoice::discard:
+                        panel->loadSlot (targetSlot);
+                        break;
+                    default:
+                        break;
+                }
+            }),
+        true);
+}
