@@ -118,7 +118,7 @@ void processBlockBench (benchmark::State& state, Mode mode, bool automated, Inpu
     KelmAudioProcessor processor;
     const auto set = [&] (const char* id, float v)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
     for (const auto* strip : { "A", "B" })
@@ -139,7 +139,7 @@ void processBlockBench (benchmark::State& state, Mode mode, bool automated, Inpu
     juce::AudioBuffer<float> buffer (2, blockSize);
     auto tape = makeTape (input);
     juce::MidiBuffer midi;
-    auto* moving = processor.apvts.getParameter ("outMidFA");
+    auto* moving = processor.parameterState().getParameter ("outMidFA");
     int block = 0;
 
     for (auto _ : state)

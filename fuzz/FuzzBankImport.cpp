@@ -13,17 +13,18 @@ namespace
 {
 bool importAndCheck (KelmAudioProcessor& processor, const std::function<bool()>& import)
 {
-    const auto bankBefore = processor.presetBank.createCopy();
-    const auto parametersBefore = processor.apvts.copyState();
+    const auto bankBefore = processor.bankSnapshot();
+    const auto parametersBefore = processor.parameterState().copyState();
     const bool accepted = import();
     deliverPostedMessages();
 
-    require (processor.apvts.copyState().isEquivalentTo (parametersBefore),
+    require (processor.parameterState().copyState().isEquivalentTo (parametersBefore),
              "a bank import changed the parameters");
     checkProcessor (processor);
     if (! accepted)
     {
-        require (processor.presetBank.isEquivalentTo (bankBefore), "a refused bank import changed the bank");
+        require (processor.bankSnapshot().isEquivalentTo (bankBefore),
+                 "a refused bank import changed the bank");
         return false;
     }
     require (processor.getCurrentSlot() == 0, "a bank import did not select slot 0");
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         writeScratchFile (data, size);
         const bool fileAccepted =
             importAndCheck (*processor, [&] { return processor->importBankFromFile (scratchFile()); });
-        const auto bankFromFile = processor->presetBank.createCopy();
+        const auto bankFromFile = processor->bankSnapshot();
 
         const auto text = asText (data, size);
         if (text.has_value())
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             if (! (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data)))
             {
                 require (textAccepted == fileAccepted, "text and file disagree about the same bank");
-                require (fromText->presetBank.isEquivalentTo (bankFromFile),
+                require (fromText->bankSnapshot().isEquivalentTo (bankFromFile),
                          "text and file import the same bank differently");
             }
         }

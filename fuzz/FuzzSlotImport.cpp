@@ -36,23 +36,23 @@ juce::ValueTree withoutSlot (const juce::ValueTree& bank, int n)
 
 bool importAndCheck (KelmAudioProcessor& processor, int n, const std::function<bool()>& import)
 {
-    const auto bankBefore = processor.presetBank.createCopy();
-    const auto parametersBefore = processor.apvts.copyState();
+    const auto bankBefore = processor.bankSnapshot();
+    const auto parametersBefore = processor.parameterState().copyState();
     const int currentBefore = processor.getCurrentSlot();
     const bool accepted = import();
     deliverPostedMessages();
 
-    require (processor.apvts.copyState().isEquivalentTo (parametersBefore),
+    require (processor.parameterState().copyState().isEquivalentTo (parametersBefore),
              "an import changed the parameters");
     require (processor.getCurrentSlot() == currentBefore, "an import changed the current slot");
     checkProcessor (processor);
     if (! accepted)
     {
-        require (processor.presetBank.isEquivalentTo (bankBefore), "a refused import changed the bank");
+        require (processor.bankSnapshot().isEquivalentTo (bankBefore), "a refused import changed the bank");
         return false;
     }
 
-    const auto& bank = processor.presetBank;
+    const auto bank = processor.bankSnapshot();
     const auto slot = processor.findSlotChild (n);
     require (slot.isValid() && bank.getChild (bank.getNumChildren() - 1) == slot,
              "the imported slot is not the bank's last child");

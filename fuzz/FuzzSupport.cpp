@@ -133,10 +133,10 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 std::unique_ptr<KelmAudioProcessor> makeFixtureProcessor()
 {
     auto processor = std::make_unique<KelmAudioProcessor>();
-    processor->apvts.getParameter ("outMidGA")->setValueNotifyingHost (0.8f);
+    processor->parameterState().getParameter ("outMidGA")->setValueNotifyingHost (0.8f);
     processor->saveToSlot (3);
     processor->renameSlot (3, "Warm");
-    processor->apvts.getParameter ("mix")->setValueNotifyingHost (0.25f);
+    processor->parameterState().getParameter ("mix")->setValueNotifyingHost (0.25f);
     processor->saveToSlot (9);
     deliverPostedMessages();
     return processor;
@@ -152,7 +152,7 @@ bool hasBypassParam (const juce::ValueTree& parameters)
 
 void checkProcessor (KelmAudioProcessor& processor)
 {
-    const auto& bank = processor.presetBank;
+    const auto bank = processor.bankSnapshot();
     require (bank.isValid() && bank.hasType (stateIds::presetBank), "the bank is not a PresetBank");
     const int current = processor.getCurrentSlot();
     require (current >= 0 && current <= presets::numSlots, "current slot out of range",
@@ -161,7 +161,7 @@ void checkProcessor (KelmAudioProcessor& processor)
         require (child.hasType (stateIds::slot), "the bank holds a child that is not a Slot",
                  child.getType().toString());
 
-    const auto parameters = processor.apvts.copyState();
+    const auto parameters = processor.parameterState().copyState();
     require (! parameters.getChildWithName (stateIds::presetBank).isValid(),
              "the parameter tree holds a PresetBank");
 
@@ -170,7 +170,7 @@ void checkProcessor (KelmAudioProcessor& processor)
         const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         require (ranged != nullptr, "a parameter without a range");
         const float normalised = ranged->getValue();
-        const auto* raw = processor.apvts.getRawParameterValue (ranged->getParameterID());
+        const auto* raw = processor.parameterState().getRawParameterValue (ranged->getParameterID());
         const auto& range = ranged->getNormalisableRange();
         require (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f,
                  "normalised parameter value out of range",
@@ -255,7 +255,7 @@ void checkStateRoundTrip (KelmAudioProcessor& processor)
     deliverPostedMessages();
 
     require (restored->getCurrentSlot() == processor.getCurrentSlot(), "the current slot did not survive");
-    require (restored->presetBank.isEquivalentTo (processor.presetBank), "the bank did not survive",
+    require (restored->bankSnapshot().isEquivalentTo (processor.bankSnapshot()), "the bank did not survive",
              xmlOf (blob));
     const auto again = stateOf (*restored);
     require (again == blob, "a restored state saves differently",
@@ -269,11 +269,11 @@ void checkStoredAndReadBack (KelmAudioProcessor& processor)
     {
         const auto blob = stateOf (processor);
         restored->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-        require (restored->presetBank.isEquivalentTo (processor.presetBank),
+        require (restored->bankSnapshot().isEquivalentTo (processor.bankSnapshot()),
                  "the bank of a state kept after an import does not restore", when);
         for (const auto& info : parameterTable())
-            require (juce::exactlyEqual (restored->apvts.getRawParameterValue (info.id)->load(),
-                                         processor.apvts.getRawParameterValue (info.id)->load()),
+            require (juce::exactlyEqual (restored->parameterState().getRawParameterValue (info.id)->load(),
+                                         processor.parameterState().getRawParameterValue (info.id)->load()),
                      "a parameter of a state kept after an import does not restore",
                      juce::String (when) + ": " + info.id);
     };

@@ -74,14 +74,14 @@ std::unique_ptr<KelmAudioProcessor> makeFilledProcessor()
 {
     auto processor = fuzz::makeFixtureProcessor();
     auto& p = *processor;
-    p.apvts.getParameter ("outEqModeXB")->setValueNotifyingHost (1.0f);
-    p.apvts.getParameter ("outHpA")->setValueNotifyingHost (0.3f);
+    p.parameterState().getParameter ("outEqModeXB")->setValueNotifyingHost (1.0f);
+    p.parameterState().getParameter ("outHpA")->setValueNotifyingHost (0.3f);
     p.saveToSlot (1);
     p.renameSlot (1, juce::String::fromUTF8 (u8"Vocal \u00ab\u00d8\u00bb \u2713 <&\"'>"));
-    p.apvts.getParameter ("msMode")->setValueNotifyingHost (1.0f);
+    p.parameterState().getParameter ("msMode")->setValueNotifyingHost (1.0f);
     p.saveToSlot (127);
     p.renameSlot (127, "   ");
-    p.apvts.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+    p.parameterState().getParameter ("bypass")->setValueNotifyingHost (1.0f);
     p.saveToSlot (5);
     fuzz::deliverPostedMessages();
     return processor;

@@ -10,10 +10,10 @@
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
-#include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/SpectrumView.h"
+#include "editor/prefs/EditorPrefs.h"
+#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <chrono>

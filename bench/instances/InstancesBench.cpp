@@ -85,7 +85,7 @@ void configure (KelmAudioProcessor& processor)
 {
     const auto set = [&] (const juce::String& id, float v)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
     for (const juce::String strip : { "A", "B" })
@@ -153,8 +153,8 @@ public:
             track.processor->prepareToPlay (sampleRate, options.block);
             if (isAutomated (t))
             {
-                track.moving[0] = track.processor->apvts.getParameter ("outMidFA");
-                track.moving[1] = track.processor->apvts.getParameter ("outMidFB");
+                track.moving[0] = track.processor->parameterState().getParameter ("outMidFA");
+                track.moving[1] = track.processor->parameterState().getParameter ("outMidFB");
                 ++numAutomated;
             }
             if (t == 0)

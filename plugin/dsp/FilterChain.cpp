@@ -1,7 +1,7 @@
 #include "dsp/FilterChain.h"
 
-#include "dsp/Parameters.h"
 #include "dsp/PackedStereo.h"
+#include "dsp/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ void applyParamsToChannel (Filter& f, const StripSettings& s) noexcept
     f.trebleFreq = clampTo (s.trebTiltF, limits::minFreq, limits::maxFreq);
     f.trebleGain = clampTo (s.trebTiltG, limits::minGain, limits::maxGain);
 
-    const bool newModeX = s.eqModeX > 0.5f;
+    const bool newModeX = s.isModeX();
     if (newModeX != f.modeX)
     {
         f.modeX = newModeX;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SectionDesign.h"
+#include "dsp/StripSettings.h"
 
 #include <cstring>
 
@@ -50,21 +51,6 @@ struct DesignKey
         return std::memcmp (this, &o, sizeof (DesignKey)) == 0;
     }
     bool operator!= (const DesignKey& o) const noexcept { return ! (*this == o); }
-};
-
-enum class DeltaMode : int
-{
-    normal = 0,
-    delta = 1,
-    polarityFlip = 2
-};
-
-/** One strip's raw parameter values, as read from the host parameters per block. */
-struct StripSettings
-{
-    float hp = 20.0f, hpQ = 0.707f, midF = 632.456f, midG = 0.0f, midQ = 0.7f, lp = 20000.0f, lpQ = 0.707f;
-    float bassTiltF = 250.0f, bassTiltG = 0.0f, trebTiltF = 4000.0f, trebTiltG = 0.0f;
-    float eqModeX = 0.0f;
 };
 
 /** One strip's signal chain: the P topology (high-pass, bell in parallel with the

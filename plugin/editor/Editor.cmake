@@ -14,7 +14,7 @@ list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/widgets/UnifontButtons.cpp
     ${kelm_editor_dir}/widgets/DragAwareTooltipWindow.cpp
     ${kelm_editor_dir}/widgets/WidgetRules.cpp
-    ${kelm_editor_dir}/widgets/MenuRows.cpp)
+    ${kelm_editor_dir}/widgets/PopupMenus.cpp)
 
 # The top bar: preset navigation, undo and redo, bypass, the menus and the preset dialogs.
 list(APPEND KELM_EDITOR_SOURCES
@@ -37,4 +37,4 @@ list(APPEND KELM_EDITOR_SOURCES
 # The window that holds them, with its scaling, and the per-user preferences.
 list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/PluginEditor.cpp
-    ${kelm_editor_dir}/EditorPrefs.cpp)
+    ${kelm_editor_dir}/prefs/EditorPrefs.cpp)

@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/look/EditorColours.h"
-#include "editor/EditorPrefs.h"
+#include "editor/prefs/EditorPrefs.h"
 
 namespace
 {
@@ -21,7 +21,7 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , kelmProcessor (p)
     , topPanel (p)
-    , outFilterRow ("EQ", p.apvts, OutFilterRow::eqParameterIds())
+    , outFilterRow ("EQ", p.parameterState(), OutFilterRow::eqParameterIds())
     , tooltipWindow (this, DragAwareTooltipWindow::defaultDelayMs)
 {
     // Windows without a parent inside the editor (alert windows) draw with Kelm's look too.
@@ -39,8 +39,8 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     };
     topPanel.onPresetLoaded = [this] { outFilterRow.repaint(); };
     topPanel.onControlsRefreshed = [this] { outFilterRow.repaint(); };
-    outFilterRow.inputTap = &kelmProcessor.inputTap;
-    outFilterRow.outputTap = &kelmProcessor.outputTap;
+    outFilterRow.inputTap = &kelmProcessor.inputTap();
+    outFilterRow.outputTap = &kelmProcessor.outputTap();
     topPanel.onBrandingToggled = [this] (bool show)
     {
         if (show != outFilterRow.showBranding)

@@ -86,20 +86,7 @@ StripSettings KelmAudioProcessor::StripValues::read() const noexcept
 {
     const auto v = [this] (StripParam p)
     { return raw[static_cast<size_t> (p)]->load (std::memory_order_relaxed); };
-    StripSettings s;
-    s.hp = v (StripParam::hp);
-    s.hpQ = v (StripParam::hpQ);
-    s.midF = v (StripParam::midF);
-    s.midG = v (StripParam::midG);
-    s.midQ = v (StripParam::midQ);
-    s.lp = v (StripParam::lp);
-    s.lpQ = v (StripParam::lpQ);
-    s.bassTiltF = v (StripParam::bassTiltF);
-    s.bassTiltG = v (StripParam::bassTiltG);
-    s.trebTiltF = v (StripParam::trebTiltF);
-    s.trebTiltG = v (StripParam::trebTiltG);
-    s.eqModeX = v (StripParam::eqModeX);
-    return s;
+    return readStrip (v);
 }
 
 int KelmAudioProcessor::StripValues::deltaMode() const noexcept
@@ -113,12 +100,12 @@ void KelmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
-    inputTap.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    tapBeforeEq.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     if (bypassValue->load (std::memory_order_relaxed) <= 0.5f)
         processFilters (buffer);
 
-    outputTap.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
+    tapAfterEq.feed (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 }
 
 void KelmAudioProcessor::processFilters (juce::AudioBuffer<float>& buffer) noexcept

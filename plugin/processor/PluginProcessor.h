@@ -68,11 +68,31 @@ public:
     void captureCleanSnapshot();
 
     // Undo history of parameter gestures and slot loads (PluginProcessorUndo.cpp).
+    // Message thread only.
     void pushUndoSnapshot();
     void undo();
     void redo();
     bool canUndo() const noexcept { return ! undoStack.empty(); }
     bool canRedo() const noexcept { return ! redoStack.empty(); }
+    size_t undoSteps() const noexcept { return undoStack.size(); }
+    size_t redoSteps() const noexcept { return redoStack.size(); }
+
+    /** While one lives, nothing records an undo step: for changes that send every
+        parameter out again as it is, which leave nothing to undo. Message thread. */
+    class UndoPause
+    {
+    public:
+        explicit UndoPause (KelmAudioProcessor& p) noexcept
+            : processor (p)
+        {
+            ++processor.undoPauses;
+        }
+        ~UndoPause() { --processor.undoPauses; }
+
+    private:
+        KelmAudioProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE (UndoPause)
+    };
 
     // Exchange of single presets and whole banks as XML (PluginProcessorExchange.cpp).
     // Every operation that can fail may also say why, in words for the user, through
@@ -92,6 +112,24 @@ public:
     bool importBankFromFile (const juce::File& file, juce::String* failureReason = nullptr);
     bool importBankFromXmlString (const juce::String& text, juce::String* failureReason = nullptr);
 
+    /** The parameters, for the editor's attachments and the format wrappers. */
+    juce::AudioProcessorValueTreeState& parameterState() noexcept { return apvts; }
+    const juce::AudioProcessorValueTreeState& parameterState() const noexcept { return apvts; }
+
+    /** What the spectrum display reads: the input before the EQ and the output after it. */
+    kelm::SpectrumTap& inputTap() noexcept { return tapBeforeEq; }
+    kelm::SpectrumTap& outputTap() noexcept { return tapAfterEq; }
+
+    /** A deep copy of the preset bank as it stands. */
+    juce::ValueTree bankSnapshot() const;
+    /** True once the state that the modified marker compares with has been taken. */
+    bool hasCleanSnapshot() const;
+
+    /** Strip 0 (A) or 1 (B) as the audio thread last left it; for checks that run on
+        the audio thread or after it has stopped. */
+    const kelm::Filter& stripFilter (int strip) const noexcept { return strip == 0 ? filterA : filterB; }
+
+private:
     /** One undo or redo step: the whole parameter tree and the slot that was current. */
     struct UndoEntry
     {
@@ -136,9 +174,10 @@ public:
     mutable juce::CriticalSection stateLock;
 
     juce::AudioProcessorValueTreeState apvts;
-    kelm::SpectrumTap inputTap;
-    kelm::SpectrumTap outputTap;
-    bool suppressUndo = false;
+    kelm::SpectrumTap tapBeforeEq;
+    kelm::SpectrumTap tapAfterEq;
+    /** UndoPause objects alive. */
+    int undoPauses = 0;
     kelm::Filter filterA, filterB;
     float sampleRate = 44100.0f;
     juce::ValueTree presetBank{ kelm::stateIds::presetBank };
@@ -148,7 +187,6 @@ public:
     /** Attached to every parameter while the processor lives (see GestureListener). */
     std::unique_ptr<GestureListener> gestureListener = std::make_unique<GestureListener> (*this);
 
-private:
     /** Runs captureCleanSnapshot on the message thread, unless this processor is gone by then. */
     void postCleanSnapshotCapture();
     /** Records an undo step on the message thread, now or (from another thread) posted. */

@@ -168,3 +168,15 @@ void KelmAudioProcessor::captureCleanSnapshot()
     const juce::ScopedLock lock (stateLock);
     cleanSnapshot = presetOf (apvts);
 }
+
+bool KelmAudioProcessor::hasCleanSnapshot() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return cleanSnapshot.isValid();
+}
+
+juce::ValueTree KelmAudioProcessor::bankSnapshot() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return presetBank.createCopy();
+}

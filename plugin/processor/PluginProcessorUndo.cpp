@@ -74,13 +74,13 @@ void KelmAudioProcessor::recordGestureStep (UndoEntry entry)
 void KelmAudioProcessor::pushUndoSnapshot()
 {
     const juce::ScopedLock lock (stateLock);
-    if (! suppressUndo)
+    if (undoPauses == 0)
         pushUndoEntry ({ apvts.copyState(), getCurrentSlot() });
 }
 
 void KelmAudioProcessor::pushUndoEntry (UndoEntry entry)
 {
-    if (suppressUndo)
+    if (undoPauses > 0)
         return;
     undoStack.push_back (std::move (entry));
     while (undoStack.size() > presets::maxUndoSteps)

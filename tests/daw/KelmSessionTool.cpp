@@ -64,7 +64,7 @@ void setPlain (KelmAudioProcessor& p, const std::vector<Setting>& settings)
 {
     for (const auto& s : settings)
     {
-        auto* parameter = p.apvts.getParameter (s.id);
+        auto* parameter = p.parameterState().getParameter (s.id);
         if (parameter == nullptr)
         {
             std::cerr << "no parameter " << s.id << "\n";
@@ -136,7 +136,7 @@ int prepare (const juce::StringArray& args)
     juce::String edits;
     for (const auto& e : hostEdits)
     {
-        auto* parameter = start.apvts.getParameter (e.id);
+        auto* parameter = start.parameterState().getParameter (e.id);
         edits << e.id << "\t" << parameter->getName (100) << "\t" << juce::String (e.value, 9) << "\t"
               << juce::String (parameter->convertTo0to1 (e.value), 9) << "\n";
     }
@@ -325,8 +325,8 @@ juce::StringArray stateDifferences (KelmAudioProcessor& expected, KelmAudioProce
     juce::StringArray out;
     for (const auto& row : kelm::parameterTable())
     {
-        const float e = expected.apvts.getRawParameterValue (row.id)->load();
-        const float a = actual.apvts.getRawParameterValue (row.id)->load();
+        const float e = expected.parameterState().getRawParameterValue (row.id)->load();
+        const float a = actual.parameterState().getRawParameterValue (row.id)->load();
         if (! juce::exactlyEqual (e, a))
             out.add (juce::String (row.id) + " is " + juce::String (a, 9) + ", expected "
                      + juce::String (e, 9));

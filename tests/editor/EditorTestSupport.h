@@ -2,8 +2,8 @@
 
 #include "EditorHandle.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/GraphEditing.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,7 +69,7 @@ inline EditorPtr<KelmAudioProcessorEditor> openQuietEditor (KelmAudioProcessor& 
 inline kelm::edit::Handles channelAHandles (const OutFilterRow& row, KelmAudioProcessor& processor)
 {
     const auto a = [&processor] (const char* id)
-    { return processor.apvts.getRawParameterValue (id)->load(); };
+    { return processor.parameterState().getRawParameterValue (id)->load(); };
     kelm::edit::ChannelValues v;
     v.hpFreq = a ("outHpA");
     v.lpFreq = a ("outLpA");
@@ -92,12 +92,15 @@ class ProcessorTest : public testing::Test
 protected:
     juce::RangedAudioParameter& parameter (const juce::String& id)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         EXPECT_NE (p, nullptr) << id;
         return *p;
     }
 
-    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    float value (const juce::String& id)
+    {
+        return processor.parameterState().getRawParameterValue (id)->load();
+    }
 
     void set (const juce::String& id, float plainValue)
     {

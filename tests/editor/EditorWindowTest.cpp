@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "editor/EditorPrefs.h"
-#include "editor/look/KelmLookAndFeel.h"
 #include "editor/PluginEditor.h"
+#include "editor/look/KelmLookAndFeel.h"
+#include "editor/prefs/EditorPrefs.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ TEST_F (EditorWindow, FirstRunOpensAtTheDesignSizeWithDefaultsAndStoresTheScale)
 
     EXPECT_TRUE (editor->outFilterRow.showInputSpectrum);
     EXPECT_TRUE (editor->outFilterRow.showOutputSpectrum);
-    EXPECT_TRUE (processor.inputTap.enabled.load());
-    EXPECT_TRUE (processor.outputTap.enabled.load());
+    EXPECT_TRUE (processor.inputTap().enabled.load());
+    EXPECT_TRUE (processor.outputTap().enabled.load());
     EXPECT_TRUE (editor->outFilterRow.showBranding);
     EXPECT_FALSE (editor->topPanel.perfModeButton.getToggleState());
     EXPECT_TRUE (editor->topPanel.tooltipsButton.getToggleState());
@@ -272,7 +272,7 @@ TEST_F (EditorWindow, CtrlZAndCtrlYStepThroughTheHistoryAndNoOtherKeyIsUsed)
     // Opening takes no keyboard focus away from the host.
     EXPECT_FALSE (editor->hasKeyboardFocus (true));
 
-    auto& mix = *processor.apvts.getParameter ("mix");
+    auto& mix = *processor.parameterState().getParameter ("mix");
     const auto edit = [&mix] (float normalised)
     {
         mix.beginChangeGesture();
@@ -281,7 +281,7 @@ TEST_F (EditorWindow, CtrlZAndCtrlYStepThroughTheHistoryAndNoOtherKeyIsUsed)
     };
     edit (0.5f);
     edit (0.25f);
-    ASSERT_TRUE (kelm::test::pumpUntil ([this] { return processor.undoStack.size() == 2; }));
+    ASSERT_TRUE (kelm::test::pumpUntil ([this] { return processor.undoSteps() == 2; }));
 
     // The user clicks a control: the window, not the control, takes the focus.
     editor->getPeer()->grabFocus();
@@ -314,7 +314,7 @@ TEST_F (EditorWindow, CtrlZAndCtrlYStepThroughTheHistoryAndNoOtherKeyIsUsed)
             << row.key.getTextDescription();
     }
 
-    const auto stateBefore = processor.apvts.copyState();
+    const auto stateBefore = processor.parameterState().copyState();
     const auto logoBefore = logo.getToggleState();
     const juce::KeyPress otherKeys[] = {
         juce::KeyPress (juce::KeyPress::returnKey),
@@ -332,7 +332,7 @@ TEST_F (EditorWindow, CtrlZAndCtrlYStepThroughTheHistoryAndNoOtherKeyIsUsed)
     for (const auto& key : otherKeys)
         EXPECT_FALSE (peer->handleKeyPress (key)) << key.getTextDescription();
     pumpMessages();
-    EXPECT_TRUE (processor.apvts.copyState().isEquivalentTo (stateBefore));
+    EXPECT_TRUE (processor.parameterState().copyState().isEquivalentTo (stateBefore));
     EXPECT_EQ (logo.getToggleState(), logoBefore);
     EXPECT_EQ (processor.getCurrentSlot(), 0);
     EXPECT_EQ (kelm::test::findAlertWindow(), nullptr);
@@ -348,7 +348,7 @@ TEST_F (EditorWindow, BrandingAndSpectraFollowTheStoredOptions)
     ASSERT_NE (editor, nullptr);
     EXPECT_FALSE (editor->outFilterRow.showBranding);
     EXPECT_FALSE (editor->outFilterRow.showInputSpectrum);
-    EXPECT_FALSE (processor.inputTap.enabled.load());
+    EXPECT_FALSE (processor.inputTap().enabled.load());
     EXPECT_TRUE (editor->outFilterRow.showOutputSpectrum);
 
     editor->topPanel.logoButton.triggerClick();
@@ -360,13 +360,13 @@ TEST_F (EditorWindow, BrandingAndSpectraFollowTheStoredOptions)
     editor->outFilterRow.onSpectrumVisibilityChanged (true, false);
     EXPECT_TRUE (editor->outFilterRow.showInputSpectrum);
     EXPECT_FALSE (editor->outFilterRow.showOutputSpectrum);
-    EXPECT_FALSE (processor.outputTap.enabled.load());
+    EXPECT_FALSE (processor.outputTap().enabled.load());
     const auto stored = storedPreferences();
     EXPECT_TRUE (stored->getBoolValue (kelm::prefKeys::showInSpec));
     EXPECT_FALSE (stored->getBoolValue (kelm::prefKeys::showOutSpec));
 
     // Closing the editor disarms both taps.
     editor.reset();
-    EXPECT_FALSE (processor.inputTap.enabled.load());
+    EXPECT_FALSE (processor.inputTap().enabled.load());
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/GraphEditing.h"
+#include "editor/prefs/EditorPrefs.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST_F (GraphMouse, DraggingTheBellIsOneEditForTheHostAndTheUndoHistory)
     processor.captureCleanSnapshot();
     ASSERT_TRUE (pumpUntil ([this] { return ! editor->topPanel.presetBox.getText().startsWith ("* "); }));
     bringToFront();
-    const auto undoSteps = processor.undoStack.size();
+    const auto undoSteps = processor.undoSteps();
     HostProbe host (processor);
 
     const auto bell = handles().bell;
@@ -166,7 +166,7 @@ TEST_F (GraphMouse, DraggingTheBellIsOneEditForTheHostAndTheUndoHistory)
     EXPECT_GT (host.changes.load(), 0);
     EXPECT_EQ (host.gestures.load(), 8) << "a gesture begun and ended on each bell frequency and gain";
     settle();
-    EXPECT_EQ (processor.undoStack.size(), undoSteps + 1) << "so it records one undo step";
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1) << "so it records one undo step";
     EXPECT_TRUE (pumpUntil ([this] { return editor->topPanel.presetBox.getText().startsWith ("* "); }))
         << editor->topPanel.presetBox.getText();
 
@@ -239,14 +239,14 @@ TEST_P (DoubleClick, ResetsTheFilterUnderThePointerOnly)
     set ("outEqModeXA", r.modeX ? 1.0f : 0.0f);
     settle();
 
-    const auto undoSteps = processor.undoStack.size();
+    const auto undoSteps = processor.undoSteps();
     kelm::test::doubleClickMouse (*editor, at (r.where (handles())));
-    EXPECT_EQ (processor.undoStack.size(), undoSteps + 1) << "the clicks move nothing, the reset is one edit";
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1) << "the clicks move nothing, the reset is one edit";
 
     for (const auto* id : r.reset)
     {
         const auto& entry = kelm::parameterTable()[static_cast<size_t> (
-            processor.apvts.getParameter (id)->getParameterIndex())];
+            processor.parameterState().getParameter (id)->getParameterIndex())];
         EXPECT_EQ (value (id), entry.defaultValue) << id << ": exactly the default";
     }
     for (const auto* id : r.kept)

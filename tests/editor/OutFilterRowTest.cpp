@@ -1,7 +1,7 @@
 #include "editor/panel/OutFilterRow.h"
 #include "EditorTestSupport.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/PanelControls.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +186,8 @@ protected:
 
     void open()
     {
-        row = std::make_unique<OutFilterRow> ("EQ", processor.apvts, OutFilterRow::eqParameterIds());
+        row =
+            std::make_unique<OutFilterRow> ("EQ", processor.parameterState(), OutFilterRow::eqParameterIds());
         row->setBounds (0, 0, 1220, 520);
         row->addToDesktop (0);
         row->setVisible (true);
@@ -631,10 +632,10 @@ TEST_F (OutFilterRowPanel, ResizedPlacesTheControlsAndHidesBsWhileLinked)
 TEST_F (OutFilterRowPanel, ChangesArrivingAfterThePanelIsGoneDoNothing)
 {
     open();
-    row->inputTap = &processor.inputTap;
-    row->outputTap = &processor.outputTap;
-    processor.inputTap.enabled.store (true);
-    processor.outputTap.enabled.store (true);
+    row->inputTap = &processor.inputTap();
+    row->outputTap = &processor.outputTap();
+    processor.inputTap().enabled.store (true);
+    processor.outputTap().enabled.store (true);
 
     // Updates for every kind of parameter are posted, then the panel goes before they run.
     set ("outDeltaA", 1.0f);
@@ -645,8 +646,8 @@ TEST_F (OutFilterRowPanel, ChangesArrivingAfterThePanelIsGoneDoNothing)
     host.join();
     row.reset();
 
-    EXPECT_FALSE (processor.inputTap.enabled.load());
-    EXPECT_FALSE (processor.outputTap.enabled.load());
+    EXPECT_FALSE (processor.inputTap().enabled.load());
+    EXPECT_FALSE (processor.outputTap().enabled.load());
     settle();
 
     set ("msMode", 0.0f);

@@ -1,11 +1,11 @@
-#include "editor/look/EditorColours.h"
 #include "EditorTestSupport.h"
-#include "editor/panel/OutFilterRow.h"
-#include "processor/PluginProcessor.h"
+#include "editor/look/EditorColours.h"
 #include "editor/panel/GraphGeometry.h"
+#include "editor/panel/OutFilterRow.h"
 #include "editor/panel/PanelColours.h"
 #include "editor/panel/ResponseCurves.h"
 #include "editor/panel/SpectrumView.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ class PanelPaint : public testing::Test
 protected:
     void SetUp() override
     {
-        panel = std::make_unique<CountingPanel> ("EQ", processor.apvts, OutFilterRow::eqParameterIds());
+        panel = std::make_unique<CountingPanel> ("EQ", processor.parameterState(),
+                                                 OutFilterRow::eqParameterIds());
         panel->setBounds (0, 0, panelWidth, panelHeight);
         panel->setLinked (false);
         panel->showBranding = false;
@@ -92,7 +93,8 @@ protected:
 
     void set (const char* stem, int channel, float value)
     {
-        auto* parameter = processor.apvts.getParameter (juce::String (stem) + (channel == 0 ? "A" : "B"));
+        auto* parameter =
+            processor.parameterState().getParameter (juce::String (stem) + (channel == 0 ? "A" : "B"));
         ASSERT_NE (parameter, nullptr) << stem;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
@@ -238,7 +240,7 @@ TEST_F (PanelPaint, EditedChannelIsOpaqueAndThickTheOtherFaintEachInItsOwnMode)
     // A in X mode with a bass lift; B flat in P mode.
     set ("outEqModeX", 0, 1.0f);
     set ("outBassTiltG", 0, 6.0f);
-    const auto midF = processor.apvts.getRawParameterValue ("outMidFA")->load();
+    const auto midF = processor.parameterState().getRawParameterValue ("outMidFA")->load();
     const auto chainA = graph::tiltChain ({ 250.0f, 6.0f, midF, 0.0f, narrowQ, 4000.0f, 0.0f });
     const auto chainB = graph::parametricChain ({ 20.0f, 20000.0f, midF, 0.0f, narrowQ, 0.707f, 0.707f });
 
@@ -400,8 +402,8 @@ protected:
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
         PanelPaint::SetUp();
-        panel->inputTap = &processor.inputTap;
-        panel->outputTap = &processor.outputTap;
+        panel->inputTap = &processor.inputTap();
+        panel->outputTap = &processor.outputTap();
         panel->setInputSpectrumVisible (true);
     }
 
@@ -427,14 +429,14 @@ protected:
 
     float loudestBin() const
     {
-        return *std::max_element (std::begin (processor.inputTap.spectrumDb),
-                                  std::end (processor.inputTap.spectrumDb));
+        return *std::max_element (std::begin (processor.inputTap().spectrumDb),
+                                  std::end (processor.inputTap().spectrumDb));
     }
 
     bool allBinsAtTheFloor() const
     {
-        return std::all_of (std::begin (processor.inputTap.spectrumDb),
-                            std::end (processor.inputTap.spectrumDb),
+        return std::all_of (std::begin (processor.inputTap().spectrumDb),
+                            std::end (processor.inputTap().spectrumDb),
                             [] (float db) { return juce::exactlyEqual (db, graph::spectrumFloorDb); });
     }
 
@@ -462,8 +464,8 @@ TEST_F (PanelSpectrum, SineShowsItsLevelAtItsColumn)
         panel->timerCallback();
         const auto after = paint();
 
-        const float level = graph::spectrumColumnLevel (processor.inputTap.spectrumDb, layout.cellWidth, rate,
-                                                        static_cast<float> (column));
+        const float level = graph::spectrumColumnLevel (processor.inputTap().spectrumDb, layout.cellWidth,
+                                                        rate, static_cast<float> (column));
         EXPECT_NEAR (level, row.db, 3.0f) << row.amplitude;
 
         // The fill reaches up to the level there: 0 dB at the top, −60 dB two thirds down.
@@ -517,7 +519,7 @@ TEST_F (PanelSpectrum, SilenceSettlesOnTheFloorAndThenRepaintsNothing)
 
 TEST_F (PanelSpectrum, SwitchingOnStartsAfresh)
 {
-    auto& tap = processor.inputTap;
+    auto& tap = processor.inputTap();
     const std::pair<const char*, std::function<void()>> switches[] = {
         { "off and on again",
           [this]
@@ -557,8 +559,8 @@ TEST_F (PanelSpectrum, TimerRunsWhileEitherSpectrumIsShown)
         panel->setInputSpectrumVisible (row.input);
         panel->setOutputSpectrumVisible (row.output);
         EXPECT_EQ (panel->isTimerRunning(), row.running) << row.input << row.output;
-        EXPECT_EQ (processor.inputTap.enabled.load(), row.input);
-        EXPECT_EQ (processor.outputTap.enabled.load(), row.output);
+        EXPECT_EQ (processor.inputTap().enabled.load(), row.input);
+        EXPECT_EQ (processor.outputTap().enabled.load(), row.output);
     }
 
     // A shown spectrum without a tap keeps the timer going and is simply skipped.

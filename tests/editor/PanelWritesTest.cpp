@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
 
-#include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/GraphEditing.h"
+#include "editor/prefs/EditorPrefs.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +297,7 @@ std::vector<float> renderAutomated (KelmAudioProcessor& processor, const std::fu
             {
                 const auto write = [&processor] (const char* id, float real)
                 {
-                    auto* p = processor.apvts.getParameter (id);
+                    auto* p = processor.parameterState().getParameter (id);
                     p->setValueNotifyingHost (p->convertTo0to1 (real));
                 };
                 write ("outMidFA", 200.0f * static_cast<float> (block + 1));
@@ -364,14 +364,14 @@ TEST_P (UserEdits, EachIsOneGestureAndOneUndoStep)
     settle();
 
     const auto before = allValues();
-    const auto steps = processor.undoStack.size();
+    const auto steps = processor.undoSteps();
     HostProbe host (processor);
 
     r.edit (row());
     settle();
 
     EXPECT_NE (allValues(), before) << "the edit changed something";
-    EXPECT_EQ (processor.undoStack.size(), steps + 1);
+    EXPECT_EQ (processor.undoSteps(), steps + 1);
     EXPECT_EQ (host.changesOutsideGestures.load(), 0) << "every write inside the edit's gesture";
     EXPECT_EQ (host.starts.load(), host.ends.load());
 
@@ -449,7 +449,7 @@ TEST_F (PanelWrites, ALinkedDragIsOneStepForBothChannelsAndAStillClickNone)
     const auto bell = kelm::test::channelAHandles (row(), processor).bell;
     const auto at = [this] (juce::Point<int> p) { return editor->getLocalPoint (&row(), p); };
     const auto before = allValues();
-    const auto steps = processor.undoStack.size();
+    const auto steps = processor.undoSteps();
     HostProbe host (processor);
 
     // A click on the handle moves nothing.
@@ -457,7 +457,7 @@ TEST_F (PanelWrites, ALinkedDragIsOneStepForBothChannelsAndAStillClickNone)
     kelm::test::releaseMouse (*editor, at (bell));
     settle();
     EXPECT_EQ (host.starts.load(), 0);
-    EXPECT_EQ (processor.undoStack.size(), steps);
+    EXPECT_EQ (processor.undoSteps(), steps);
     EXPECT_EQ (allValues(), before);
 
     const auto target = bell + juce::Point<int> (120, -60);
@@ -471,7 +471,7 @@ TEST_F (PanelWrites, ALinkedDragIsOneStepForBothChannelsAndAStillClickNone)
 
     EXPECT_EQ (host.ends.load(), 4);
     EXPECT_EQ (host.changesOutsideGestures.load(), 0);
-    EXPECT_EQ (processor.undoStack.size(), steps + 1);
+    EXPECT_EQ (processor.undoSteps(), steps + 1);
     EXPECT_GT (value ("outMidGA"), 2.0f);
     EXPECT_EQ (value ("outMidFB"), value ("outMidFA"));
     EXPECT_EQ (value ("outMidGB"), value ("outMidGA"));
@@ -490,14 +490,14 @@ TEST_F (PanelWrites, DoubleClickingTheDisabledLinkDoesNothing)
     openEditor();
     ASSERT_FALSE (row().linkButton.isEnabled());
     const auto before = allValues();
-    const auto steps = processor.undoStack.size();
+    const auto steps = processor.undoSteps();
 
     kelm::test::doubleClickMouse (*editor,
                                   editor->getLocalPoint (&row(), row().linkButton.getBounds().getCentre()));
     settle();
 
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.undoStack.size(), steps);
+    EXPECT_EQ (processor.undoSteps(), steps);
 }
 
 //==============================================================================

@@ -1,5 +1,5 @@
-#include "editor/EditorPrefs.h"
 #include "EditorTestSupport.h"
+#include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopPanel.h"
 
@@ -164,11 +164,11 @@ protected:
 
     void automate (float plain)
     {
-        auto& parameter = *processor.apvts.getParameter (valueId);
+        auto& parameter = *processor.parameterState().getParameter (valueId);
         parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
     }
 
-    float value() { return processor.apvts.getRawParameterValue (valueId)->load(); }
+    float value() { return processor.parameterState().getRawParameterValue (valueId)->load(); }
 
     float storedValue (int slot)
     {
@@ -324,7 +324,7 @@ TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndAsksBeforeOverwriti
         mix += 0.1f;
         automate (mix);
         pumpMessages (50);
-        const auto bankBefore = processor.presetBank.createCopy();
+        const auto bankBefore = processor.bankSnapshot();
 
         choose (presetItem::saveAs);
         auto* dialog = waitForAlert ("Save preset as...");
@@ -347,7 +347,7 @@ TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndAsksBeforeOverwriti
         EXPECT_EQ (findAlertWindow(), nullptr) << row.slotField;
         if (row.savedSlot == 0)
         {
-            EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.slotField;
+            EXPECT_TRUE (processor.bankSnapshot().isEquivalentTo (bankBefore)) << row.slotField;
             continue;
         }
         EXPECT_EQ (storedValue (row.savedSlot), value()) << row.slotField;
@@ -527,7 +527,7 @@ TEST_F (PresetMenuTest, BankImportAsksFirstAndLeavesTheBankWhenTheFileIsNoBank)
 {
     for (const int slot : { 3, 4, 9 })
         store (slot, 0.25f, "Keep " + juce::String (slot));
-    const auto bankBefore = processor.presetBank.createCopy();
+    const auto bankBefore = processor.bankSnapshot();
 
     struct Row
     {
@@ -558,7 +558,7 @@ TEST_F (PresetMenuTest, BankImportAsksFirstAndLeavesTheBankWhenTheFileIsNoBank)
                                       "File is not a valid Kelm preset bank."));
             answerAlert ("Import bank", "OK");
         }
-        EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.fileText;
+        EXPECT_TRUE (processor.bankSnapshot().isEquivalentTo (bankBefore)) << row.fileText;
     }
     EXPECT_EQ (requests.back().initialFile, folder.getChildFile ("default_bank.xml"));
 }
@@ -590,7 +590,7 @@ TEST_F (PresetMenuTest, BankExportThenImportRestoresTheBankAndAnEmptyBankEmpties
         EXPECT_EQ (value(), 0.5f) << fileName;
         EXPECT_EQ (findAlertWindow(), nullptr) << fileName;
     }
-    EXPECT_EQ (processor.presetBank.getNumChildren(), 0);
+    EXPECT_EQ (processor.bankSnapshot().getNumChildren(), 0);
 
     nextFile = folder.getChildFile ("bank.xml");
     choose (presetItem::importBank);
@@ -648,7 +648,7 @@ TEST_F (PresetMenuTest, RefreshControlsChangesNoValueUndoStepOrMarker)
 {
     store (3, 0.25f, "Lead");
     processor.loadFromSlot (3);
-    ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return processor.hasCleanSnapshot(); }));
 
     int refreshed = 0;
     panel->onControlsRefreshed = [&refreshed] { ++refreshed; };
@@ -657,18 +657,18 @@ TEST_F (PresetMenuTest, RefreshControlsChangesNoValueUndoStepOrMarker)
         if (modified)
             automate (0.5f);
         ASSERT_TRUE (pumpUntil ([&] { return panel->modifiedShown == modified; }));
-        const auto stateBefore = processor.apvts.copyState();
-        const auto undoSteps = processor.undoStack.size();
+        const auto stateBefore = processor.parameterState().copyState();
+        const auto undoSteps = processor.undoSteps();
         const auto markerText = panel->presetBox.getText();
-        ParameterProbe probe (*processor.apvts.getParameter (valueId));
+        ParameterProbe probe (*processor.parameterState().getParameter (valueId));
 
         panel->handleMainMenuItem (mainItem::refreshControls);
         pumpMessages (300); // past the bar's poll of the marker
 
         EXPECT_EQ (probe.values, 1) << modified; // sent again
         EXPECT_EQ (probe.gestures, 0) << modified;
-        EXPECT_TRUE (processor.apvts.copyState().isEquivalentTo (stateBefore)) << modified;
-        EXPECT_EQ (processor.undoStack.size(), undoSteps) << modified;
+        EXPECT_TRUE (processor.parameterState().copyState().isEquivalentTo (stateBefore)) << modified;
+        EXPECT_EQ (processor.undoSteps(), undoSteps) << modified;
         EXPECT_EQ (processor.isPresetModified(), modified);
         EXPECT_EQ (panel->presetBox.getText(), markerText) << modified;
     }
@@ -738,7 +738,7 @@ TEST_F (PresetMenuTest, AnswersArrivingAfterThePanelClosedChangeNothing)
         automate (0.5f);
         juce::SystemClipboard::copyTextToClipboard (processor.slotToXmlString (3));
         nextFile = writeFile ("empty.xml", "<PresetBank/>");
-        const auto bankBefore = processor.presetBank.createCopy();
+        const auto bankBefore = processor.bankSnapshot();
 
         panel->handlePresetMenuItem (row.item);
         if (row.title != nullptr)
@@ -752,7 +752,7 @@ TEST_F (PresetMenuTest, AnswersArrivingAfterThePanelClosedChangeNothing)
             answerAlert (row.title, row.button);
         pumpMessages (300); // past the dialogs' focus delay
 
-        EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.what;
+        EXPECT_TRUE (processor.bankSnapshot().isEquivalentTo (bankBefore)) << row.what;
         EXPECT_EQ (storedValue (3), 0.25f) << row.what;
         EXPECT_EQ (nextFile.loadFileAsString(), "<PresetBank/>") << row.what;
         EXPECT_EQ (findAlertWindow(), nullptr) << row.what;

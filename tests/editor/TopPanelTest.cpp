@@ -1,6 +1,6 @@
 #include "editor/topbar/TopPanel.h"
-#include "editor/EditorPrefs.h"
 #include "EditorTestSupport.h"
+#include "editor/prefs/EditorPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,10 @@ protected:
         pumpMessages (100);
     }
 
-    juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        return *processor.parameterState().getParameter (id);
+    }
 
     /** Sets a value as host automation does: no gesture, so no undo step. */
     void automate (const char* id, float plain)
@@ -183,7 +186,7 @@ protected:
         parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (plain));
     }
 
-    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    float value (const char* id) { return processor.parameterState().getRawParameterValue (id)->load(); }
 
     float storedValue (int slot, const char* id)
     {
@@ -205,7 +208,7 @@ protected:
         for (const int slot : { 3, 4, 9 })
             processor.saveToSlot (slot);
         processor.loadFromSlot (3);
-        ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+        ASSERT_TRUE (pumpUntil ([this] { return processor.hasCleanSnapshot(); }));
         automate (valueId, 0.5f);
         ASSERT_TRUE (pumpUntil ([this] { return panel->modifiedShown; }));
         presetsLoaded = 0;
@@ -275,7 +278,7 @@ TEST_F (TopPanelTest, SteppingPastEitherEndDoesNothing)
     click (panel->nextButton);
     EXPECT_EQ (processor.getCurrentSlot(), kelm::presets::numSlots);
     EXPECT_EQ (presetsLoaded, 0);
-    EXPECT_TRUE (processor.undoStack.empty());
+    EXPECT_EQ (processor.undoSteps(), 0u);
 
     click (panel->prevButton);
     EXPECT_EQ (processor.getCurrentSlot(), kelm::presets::numSlots - 1);
@@ -289,7 +292,7 @@ TEST_F (TopPanelTest, ModifiedMarkerFollowsChangesAndUndo)
     auto& box = panel->presetBox;
     // The clean snapshot is taken before the bar hears of the save.
     ASSERT_TRUE (pumpUntil ([&] { return box.getText() == "003  Slot 3"; }));
-    ASSERT_TRUE (processor.cleanSnapshot.isValid());
+    ASSERT_TRUE (processor.hasCleanSnapshot());
 
     // The gesture's undo step reaches the bar first; the change itself only the poll sees.
     parameter (valueId).beginChangeGesture();
@@ -387,7 +390,7 @@ TEST_F (TopPanelTest, GuardOverwriteSavesTheCurrentSlotThenLoadsTheChosenOne)
 TEST_F (TopPanelTest, GuardCannotOverwriteSlotZero)
 {
     processor.loadFromSlot (0);
-    ASSERT_TRUE (pumpUntil ([this] { return processor.cleanSnapshot.isValid(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return processor.hasCleanSnapshot(); }));
     automate (valueId, 0.5f);
     ASSERT_TRUE (pumpUntil ([this] { return panel->modifiedShown; }));
 
@@ -438,8 +441,7 @@ TEST_F (TopPanelTest, GuardAsksBeforeTheMarkerHasCaughtUpOnEitherPath)
     {
         SCOPED_TRACE (path.name);
         processor.loadFromSlot (3);
-        ASSERT_TRUE (
-            pumpUntil ([this] { return processor.cleanSnapshot.isValid() && ! panel->modifiedShown; }));
+        ASSERT_TRUE (pumpUntil ([this] { return processor.hasCleanSnapshot() && ! panel->modifiedShown; }));
         automate (valueId, 0.5f);
         ASSERT_FALSE (panel->modifiedShown);
 
@@ -505,7 +507,7 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
         processor.loadFromSlot (0);
         automate (valueId, 0.5f);
         pumpMessages (100);
-        const auto bankBefore = processor.presetBank.createCopy();
+        const auto bankBefore = processor.bankSnapshot();
 
         panel->onSaveAsClicked();
         ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; })) << row.slotField;
@@ -520,7 +522,7 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
 
         if (row.savedSlot == 0)
         {
-            EXPECT_TRUE (processor.presetBank.isEquivalentTo (bankBefore)) << row.slotField;
+            EXPECT_TRUE (processor.bankSnapshot().isEquivalentTo (bankBefore)) << row.slotField;
             EXPECT_EQ (processor.getCurrentSlot(), 0) << row.slotField;
             continue;
         }

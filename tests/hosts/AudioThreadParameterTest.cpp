@@ -28,7 +28,7 @@ struct Heard : juce::AudioProcessorValueTreeState::Listener, juce::AudioProcesso
 
 float savedValue (KelmAudioProcessor& processor, const char* id)
 {
-    const auto state = processor.apvts.copyState();
+    const auto state = processor.parameterState().copyState();
     for (const auto& child : state)
         if (child.getProperty ("id").toString() == id)
             return static_cast<float> (child.getProperty ("value"));
@@ -40,10 +40,10 @@ TEST (AudioThreadParameter, ReachesTheRawValueAndStateAtOnceAndTheListenersWhenP
 {
     KelmAudioProcessor processor;
     const char* id = "outMidFA";
-    auto* param = processor.apvts.getParameter (id);
-    auto* raw = processor.apvts.getRawParameterValue (id);
+    auto* param = processor.parameterState().getParameter (id);
+    auto* raw = processor.parameterState().getRawParameterValue (id);
     Heard heard;
-    processor.apvts.addParameterListener (id, &heard);
+    processor.parameterState().addParameterListener (id, &heard);
     param->addListener (&heard);
 
     const float normalised = param->convertTo0to1 (2500.0f);
@@ -71,6 +71,6 @@ TEST (AudioThreadParameter, ReachesTheRawValueAndStateAtOnceAndTheListenersWhenP
     EXPECT_EQ (heard.treeCalls, 2);
 
     param->removeListener (&heard);
-    processor.apvts.removeParameterListener (id, &heard);
+    processor.parameterState().removeParameterListener (id, &heard);
 }
 } // namespace

@@ -139,7 +139,7 @@ protected:
         {
             for (const auto& c : block.changes)
             {
-                auto* param = processor.apvts.getParameter (c.id);
+                auto* param = processor.parameterState().getParameter (c.id);
                 if (param == nullptr)
                 {
                     ADD_FAILURE() << "no parameter " << c.id;

@@ -5,9 +5,9 @@
 // the parameters as written (units, scales, enumerations, toggles).
 
 #include "AudioThreadGuard.h"
-#include "processor/Lv2Description.h"
 #include "Lv2Host.h"
 #include "dsp/Parameters.h"
+#include "processor/Lv2Description.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ std::vector<float> directReference (const std::vector<float> (&in)[2], const Fra
     {
         for (; next < c.changes.size() && c.effective[next] <= start; ++next)
         {
-            auto* param = direct.apvts.getParameter (c.changes[next].id);
+            auto* param = direct.parameterState().getParameter (c.changes[next].id);
             param->setValueNotifyingHost (param->convertTo0to1 (c.changes[next].value));
         }
         const int end = next < c.changes.size() ? c.effective[next] : length;

@@ -28,7 +28,7 @@ for tool in Xvfb xdotool import convert; do
 done
 mkdir -p "$snapshots"
 
-# The editor's design canvas and where things sit on it (plugin/editor/EditorPrefs.cpp,
+# The editor's design canvas and where things sit on it (plugin/editor/prefs/EditorPrefs.cpp,
 # plugin/editor/topbar/TopPanel.cpp, plugin/editor/panel/GraphGeometry.h): the window opens at scale 1.0.
 design_width=1220 design_height=636
 # The power button: 28 × 28 at (1103, 25). Sampled left of its glyph, at its middle height.

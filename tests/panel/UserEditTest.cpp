@@ -39,8 +39,11 @@ struct HostLog final : juce::AudioProcessorParameter::Listener
 class UserEditTest : public testing::Test
 {
 protected:
-    juce::RangedAudioParameter* parameter (const char* id) { return processor.apvts.getParameter (id); }
-    float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    juce::RangedAudioParameter* parameter (const char* id)
+    {
+        return processor.parameterState().getParameter (id);
+    }
+    float raw (const char* id) { return processor.parameterState().getRawParameterValue (id)->load(); }
 
     KelmAudioProcessor processor;
 };
@@ -69,14 +72,14 @@ TEST_F (UserEditTest, BeginsEveryGestureBeforeTheFirstWriteAndEndsThemTogether)
 
 TEST_F (UserEditTest, AnEditOverSeveralParametersIsOneUndoStep)
 {
-    const auto before = processor.undoStack.size();
+    const auto before = processor.undoSteps();
     {
         const kelm::panel::UserEdit edit (
             { parameter ("outMidGA"), parameter ("outMidGB"), parameter ("mix") });
         for (const auto* id : { "outMidGA", "outMidGB", "mix" })
             parameter (id)->setValueNotifyingHost (0.25f);
     }
-    ASSERT_EQ (processor.undoStack.size(), before + 1);
+    ASSERT_EQ (processor.undoSteps(), before + 1);
 
     processor.undo();
     EXPECT_FLOAT_EQ (raw ("outMidGA"), 0.0f);

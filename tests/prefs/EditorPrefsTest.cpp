@@ -1,4 +1,4 @@
-#include "editor/EditorPrefs.h"
+#include "editor/prefs/EditorPrefs.h"
 
 #include <gtest/gtest.h>
 

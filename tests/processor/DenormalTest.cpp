@@ -54,17 +54,17 @@ TEST_F (Denormals, ATailFadesIntoExactSilenceWithoutSubnormals)
         fresh.prepareToPlay (rate, 512);
         for (const auto* suffix : { "A", "B" })
         {
-            auto* mode = fresh.apvts.getParameter (juce::String ("outEqModeX") + suffix);
+            auto* mode = fresh.parameterState().getParameter (juce::String ("outEqModeX") + suffix);
             mode->setValueNotifyingHost (c.tilts ? 1.0f : 0.0f);
             // A bell near the bottom of the range rings longest.
-            auto* bell = fresh.apvts.getParameter (juce::String ("outMidF") + suffix);
+            auto* bell = fresh.parameterState().getParameter (juce::String ("outMidF") + suffix);
             bell->setValueNotifyingHost (bell->convertTo0to1 (25.0f));
-            auto* gain = fresh.apvts.getParameter (juce::String ("outMidG") + suffix);
+            auto* gain = fresh.parameterState().getParameter (juce::String ("outMidG") + suffix);
             gain->setValueNotifyingHost (gain->convertTo0to1 (9.0f));
         }
-        fresh.apvts.getParameter ("msMode")->setValueNotifyingHost (c.midSide ? 1.0f : 0.0f);
+        fresh.parameterState().getParameter ("msMode")->setValueNotifyingHost (c.midSide ? 1.0f : 0.0f);
         if (c.midSide)
-            fresh.apvts.getParameter ("mix")->setValueNotifyingHost (0.3f);
+            fresh.parameterState().getParameter ("mix")->setValueNotifyingHost (0.3f);
 
         juce::MidiBuffer midi;
         auto burst = noiseBuffer (2, 512);

@@ -31,11 +31,11 @@ TEST_F (ParameterLayout, KindsStepsAndTheSkewedFrequencyMiddle)
 {
     for (const auto* id : { "outHpA", "outMidFB", "outLpA", "outBassTiltFB", "outTrebTiltFA" })
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         EXPECT_NEAR (p->convertFrom0to1 (0.5f), 632.456f, 0.001f) << id;
     }
 
-    auto* delta = processor.apvts.getParameter ("outDeltaA");
+    auto* delta = processor.parameterState().getParameter ("outDeltaA");
     EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (delta), nullptr);
     for (const float v : { -1.0f, 0.0f, 0.6f, 1.4f, 2.0f, 7.0f })
     {
@@ -45,7 +45,8 @@ TEST_F (ParameterLayout, KindsStepsAndTheSkewedFrequencyMiddle)
     }
 
     for (const auto* id : { "outEqModeXA", "outEqModeXB", "bypass", "msMode" })
-        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.apvts.getParameter (id)), nullptr)
+        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.parameterState().getParameter (id)),
+                   nullptr)
             << id;
-    EXPECT_EQ (processor.apvts.state.getType().toString(), "KelmState");
+    EXPECT_EQ (processor.parameterState().state.getType().toString(), "KelmState");
 }

@@ -71,7 +71,7 @@ protected:
         KelmAudioProcessor p;
         p.prepareToPlay (rate, in.getNumSamples());
         this->copyParametersTo (p);
-        p.apvts.getParameter ("mix")->setValueNotifyingHost (mix);
+        p.parameterState().getParameter ("mix")->setValueNotifyingHost (mix);
         auto out = in;
         juce::MidiBuffer midi;
         p.processBlock (out, midi);
@@ -185,7 +185,7 @@ TEST_F (ProcessBlock, MidSideWeighsProcessedMidAgainstSide)
     const auto in = noiseBuffer (2, 1024, 9);
 
     // Processed mid and side, taken from the strips alone.
-    Filter a = processor.filterA, b = processor.filterB;
+    Filter a = processor.stripFilter (0), b = processor.stripFilter (1);
     StripSettings sa, sb;
     sa.midG = 6;
     sb.bassTiltG = 4;
@@ -226,7 +226,7 @@ TEST_F (ProcessBlock, MonoBusUsesStripAOnlyAndIgnoresMidSide)
     set ("msMode", 1.0f);
     const auto in = noiseBuffer (1, 2048, 5);
 
-    Filter a = processor.filterA;
+    Filter a = processor.stripFilter (0);
     StripSettings sa;
     sa.midG = 8;
     applyParamsToChannel (a, sa);
@@ -241,13 +241,13 @@ TEST_F (ProcessBlock, BypassIsBitExactAndFeedsBothTaps)
 {
     set ("bypass", 1.0f);
     set ("outMidGA", 12.0f);
-    processor.inputTap.enabled = true;
-    processor.outputTap.enabled = true;
+    processor.inputTap().enabled = true;
+    processor.outputTap().enabled = true;
     const auto in = noiseBuffer (2, SpectrumTap::size, 3);
     auto out = in;
     process (out);
     EXPECT_TRUE (bitIdentical (out, in));
-    for (auto* tap : { &processor.inputTap, &processor.outputTap })
+    for (auto* tap : { &processor.inputTap(), &processor.outputTap() })
     {
         ASSERT_TRUE (tap->ready.load());
         for (int i = 0; i < SpectrumTap::size; ++i)
@@ -258,8 +258,8 @@ TEST_F (ProcessBlock, BypassIsBitExactAndFeedsBothTaps)
 TEST_F (ProcessBlock, TapsHandOverWholeBlocksAndDropOnesNotYetTaken)
 {
     set ("outMidGA", 12.0f);
-    auto& in = processor.inputTap;
-    auto& out = processor.outputTap;
+    auto& in = processor.inputTap();
+    auto& out = processor.outputTap();
     in.enabled = true;
     out.enabled = true;
 
@@ -370,11 +370,11 @@ TEST_F (ProcessBlock, RecoversFromNonFiniteInputInEveryMode)
             {
                 for (const auto& [id, value] : mode.settings)
                 {
-                    auto* parameter = p->apvts.getParameter (id);
+                    auto* parameter = p->parameterState().getParameter (id);
                     ASSERT_NE (parameter, nullptr) << id;
                     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
                 }
-                auto* bell = p->apvts.getParameter ("outMidGA");
+                auto* bell = p->parameterState().getParameter ("outMidGA");
                 bell->setValueNotifyingHost (bell->convertTo0to1 (6.0f));
                 p->prepareToPlay (rate, 4096);
             }

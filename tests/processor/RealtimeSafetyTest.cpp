@@ -21,8 +21,8 @@ TEST_F (RealtimeSafety, GuardSeesAllocationsAndLocks)
 TEST_F (RealtimeSafety, ProcessBlockNeverAllocatesOrLocks)
 {
     processor.prepareToPlay (rate, 4096);
-    processor.inputTap.enabled = true;
-    processor.outputTap.enabled = true;
+    processor.inputTap().enabled = true;
+    processor.outputTap().enabled = true;
     juce::Random random (42);
     juce::MidiBuffer midi;
     const auto& params = processor.getParameters();
@@ -47,7 +47,7 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocatesOrLocks)
         {
             auto buffer = noiseBuffer (mode.channels, size, blocks);
             params[random.nextInt (numParameters - 3)]->setValueNotifyingHost (random.nextFloat());
-            processor.inputTap.ready = (blocks % 3) == 0; // the reader sometimes still holds a block
+            processor.inputTap().ready = (blocks % 3) == 0; // the reader sometimes still holds a block
 
             kelm::test::AudioThreadGuard guard;
             processor.processBlock (buffer, midi);

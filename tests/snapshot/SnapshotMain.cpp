@@ -23,11 +23,11 @@
 #include "EditorHandle.h"
 #include "XvfbDisplay.h"
 
-#include "editor/EditorPrefs.h"
 #include "editor/PluginEditor.h"
-#include "processor/PluginProcessor.h"
 #include "editor/panel/GraphGeometry.h"
 #include "editor/panel/SpectrumView.h"
+#include "editor/prefs/EditorPrefs.h"
+#include "processor/PluginProcessor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -168,7 +168,7 @@ bool applyParameters (KelmAudioProcessor& processor, const Options& options)
 {
     for (const auto& id : options.parameters.getAllKeys())
     {
-        auto* parameter = processor.apvts.getParameter (id);
+        auto* parameter = processor.parameterState().getParameter (id);
         if (parameter == nullptr)
         {
             std::fprintf (stderr, "kelm-snapshot: no parameter \"%s\"\n", id.toRawUTF8());

@@ -155,7 +155,7 @@ TEST_F (Exchange, ForeignPresetTreesAreStoredButNotLoaded)
     processor.loadFromSlot (7);
     EXPECT_EQ (processor.getCurrentSlot(), 7);
     EXPECT_EQ (raw ("mix"), 1.0f);
-    EXPECT_TRUE (processor.undoStack.empty());
+    EXPECT_EQ (processor.undoSteps(), 0u);
 }
 
 TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
@@ -163,7 +163,7 @@ TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
     processor.saveToSlot (40);
     processor.saveToSlot (2);
     processor.renameSlot (2, "Two");
-    processor.presetBank.appendChild (juce::ValueTree ("Unrelated"), nullptr);
+    processor.bankSnapshot().appendChild (juce::ValueTree ("Unrelated"), nullptr);
     ASSERT_TRUE (processor.exportBankToFile (tempFile.getFile()));
     const auto text = tempFile.getFile().loadFileAsString();
     EXPECT_EQ (text, processor.bankToXmlString());
@@ -176,8 +176,8 @@ TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
 
     KelmAudioProcessor other;
     other.saveToSlot (100);
-    other.presetBank.setProperty ("currentSlot", 100, nullptr);
-    const auto parameters = other.apvts.copyState().toXmlString();
+    other.bankSnapshot().setProperty ("currentSlot", 100, nullptr);
+    const auto parameters = other.parameterState().copyState().toXmlString();
     ChangeCounter changes (other);
     ASSERT_TRUE (other.importBankFromFile (tempFile.getFile()));
     EXPECT_EQ (changes.take(), 1);
@@ -185,8 +185,8 @@ TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
     EXPECT_EQ (other.getSlotName (2), "Two");
     EXPECT_EQ (other.getSlotName (100), "");
     EXPECT_EQ (other.getCurrentSlot(), 0);
-    EXPECT_EQ (other.apvts.copyState().toXmlString(), parameters);
-    EXPECT_TRUE (other.undoStack.empty());
+    EXPECT_EQ (other.parameterState().copyState().toXmlString(), parameters);
+    EXPECT_EQ (other.undoSteps(), 0u);
 }
 
 TEST_F (Exchange, BankImportKeepsOnlySlotChildrenAsTheyAre)
@@ -195,7 +195,7 @@ TEST_F (Exchange, BankImportKeepsOnlySlotChildrenAsTheyAre)
     ASSERT_TRUE (processor.importBankFromXmlString (
         "<PresetBank currentSlot=\"5\"><Slot index=\"3\" name=\"A\"/>"
         "<Other index=\"4\"/><Slot index=\"999\" name=\"B\"/></PresetBank>"));
-    EXPECT_EQ (processor.presetBank.getNumChildren(), 2);
+    EXPECT_EQ (processor.bankSnapshot().getNumChildren(), 2);
     EXPECT_EQ (processor.getCurrentSlot(), 0);
     EXPECT_EQ (processor.getSlotName (3), "A");
     EXPECT_EQ (processor.getSlotName (1), "");
@@ -205,7 +205,7 @@ TEST_F (Exchange, BankImportKeepsOnlySlotChildrenAsTheyAre)
     const auto text = empty.bankToXmlString();
     EXPECT_EQ (text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PresetBank/>\r\n");
     ASSERT_TRUE (processor.importBankFromXmlString (text));
-    EXPECT_EQ (processor.presetBank.getNumChildren(), 0);
+    EXPECT_EQ (processor.bankSnapshot().getNumChildren(), 0);
 }
 
 TEST_F (Exchange, LargeButHarmlessDocumentsAreAccepted)
@@ -216,7 +216,7 @@ TEST_F (Exchange, LargeButHarmlessDocumentsAreAccepted)
         bank << "<Slot index=\"" << i << "\" name=\"S" << i << "\"><KelmState/></Slot>";
     bank << "</PresetBank>";
     ASSERT_TRUE (processor.importBankFromXmlString (bank));
-    EXPECT_EQ (processor.presetBank.getNumChildren(), 5000);
+    EXPECT_EQ (processor.bankSnapshot().getNumChildren(), 5000);
     EXPECT_EQ (processor.getNumOccupiedSlots(), 127);
     EXPECT_EQ (processor.getSlotName (127), "S127");
 

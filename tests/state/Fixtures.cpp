@@ -6,7 +6,7 @@ namespace
 {
 void setPlain (KelmAudioProcessor& processor, const char* id, float value)
 {
-    auto* p = processor.apvts.getParameter (id);
+    auto* p = processor.parameterState().getParameter (id);
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 } // namespace

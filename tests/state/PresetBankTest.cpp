@@ -29,10 +29,10 @@ TEST_F (PresetBank, SaveStoresThePresetWithoutBypassAndKeepsAGivenName)
     processor.renameSlot (12, "  Warm  ");
     processor.saveToSlot (12);
     EXPECT_EQ (processor.getSlotName (12), "  Warm  "); // kept, not trimmed
-    EXPECT_EQ (processor.presetBank.getChild (processor.presetBank.getNumChildren() - 1)["index"],
+    EXPECT_EQ (processor.bankSnapshot().getChild (processor.bankSnapshot().getNumChildren() - 1)["index"],
                juce::var (12));
     EXPECT_EQ (processor.getNumOccupiedSlots(), 2);
-    EXPECT_TRUE (processor.undoStack.empty()); // saving records no undo step
+    EXPECT_EQ (processor.undoSteps(), 0u); // saving records no undo step
 }
 
 TEST_F (PresetBank, SlotNumbersOutOfRangeAreIgnored)
@@ -86,7 +86,7 @@ TEST_F (PresetBank, LoadingAnEmptyOrForeignSlotOnlySelectsIt)
     juce::ValueTree foreign{ "Slot" };
     foreign.setProperty ("index", 6, nullptr).setProperty ("name", "Foreign", nullptr);
     foreign.appendChild (juce::ValueTree ("Other"), nullptr);
-    processor.presetBank.appendChild (foreign, nullptr);
+    processor.bankSnapshot().appendChild (foreign, nullptr);
 
     for (const int n : { 5, 6 })
     {
@@ -100,7 +100,7 @@ TEST_F (PresetBank, LoadingAnEmptyOrForeignSlotOnlySelectsIt)
         processor.loadFromSlot (n);
         EXPECT_EQ (processor.getCurrentSlot(), n);
         EXPECT_NEAR (raw ("mix"), 0.4f, 1e-6f);
-        EXPECT_TRUE (processor.undoStack.empty());
+        EXPECT_EQ (processor.undoSteps(), 0u);
         EXPECT_EQ (changes.take(), 1);
         // The values as they stand belong to the slot until the next save or load, and
         // edits of them read as modified.
@@ -153,15 +153,15 @@ TEST_F (PresetBank, DuplicateNumbersServeTheFirstAndSavingReplacesThemAll)
     {
         juce::ValueTree slot{ "Slot" };
         slot.setProperty ("index", 9, nullptr).setProperty ("name", name, nullptr);
-        slot.appendChild (processor.apvts.copyState(), nullptr);
-        processor.presetBank.appendChild (slot, nullptr);
+        slot.appendChild (processor.parameterState().copyState(), nullptr);
+        processor.bankSnapshot().appendChild (slot, nullptr);
     }
     EXPECT_EQ (processor.getSlotName (9), "First");
     EXPECT_EQ (processor.getNumOccupiedSlots(), 1);
 
     set ("mix", 0.6f);
     processor.saveToSlot (9);
-    EXPECT_EQ (processor.presetBank.getNumChildren(), 1);
+    EXPECT_EQ (processor.bankSnapshot().getNumChildren(), 1);
     EXPECT_EQ (processor.getSlotName (9), "First");
     set ("mix", 0.0f);
     processor.loadFromSlot (9);
@@ -177,11 +177,11 @@ TEST_F (PresetBank, SlotNumbersAreReadStrictly)
         if (*index != 0)
             slot.setProperty ("index", index, nullptr);
         slot.setProperty ("name", index, nullptr);
-        processor.presetBank.appendChild (slot, nullptr);
+        processor.bankSnapshot().appendChild (slot, nullptr);
     }
     juce::ValueTree text{ "Slot" };
     text.setProperty ("index", " 3 ", nullptr).setProperty ("name", "Three", nullptr);
-    processor.presetBank.appendChild (text, nullptr);
+    processor.bankSnapshot().appendChild (text, nullptr);
 
     EXPECT_EQ (processor.getSlotName (3), "Three");
     EXPECT_FALSE (processor.findSlotChild (0).isValid());

@@ -71,8 +71,8 @@ TEST_F (StateFormat, BlobLayoutIsHeaderSingleLineXmlAndZeroByte)
     EXPECT_EQ (bank->getChildElement (0)->getIntAttribute ("index"), 3);
 
     // Saving only reads: the live tree gets neither the version nor the bank.
-    EXPECT_FALSE (processor.apvts.copyState().hasProperty ("schemaVersion"));
-    EXPECT_FALSE (processor.apvts.copyState().getChildWithName ("PresetBank").isValid());
+    EXPECT_FALSE (processor.parameterState().copyState().hasProperty ("schemaVersion"));
+    EXPECT_FALSE (processor.parameterState().copyState().getChildWithName ("PresetBank").isValid());
 }
 
 TEST_F (StateFormat, SaveThenRestoreReproducesParametersSlotsAndCurrentSlot)
@@ -85,13 +85,13 @@ TEST_F (StateFormat, SaveThenRestoreReproducesParametersSlotsAndCurrentSlot)
     other.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
     for (const auto& info : parameterTable())
-        EXPECT_EQ (other.apvts.getRawParameterValue (info.id)->load(), raw (info.id)) << info.id;
-    EXPECT_TRUE (other.presetBank.isEquivalentTo (processor.presetBank));
+        EXPECT_EQ (other.parameterState().getRawParameterValue (info.id)->load(), raw (info.id)) << info.id;
+    EXPECT_TRUE (other.bankSnapshot().isEquivalentTo (processor.bankSnapshot()));
     EXPECT_EQ (other.getCurrentSlot(), 3);
     EXPECT_EQ (other.getSlotName (12), fixtures::slot12Name());
-    EXPECT_FALSE (other.apvts.copyState().getChildWithName ("PresetBank").isValid());
+    EXPECT_FALSE (other.parameterState().copyState().getChildWithName ("PresetBank").isValid());
     EXPECT_EQ (changes.take(), 1);
-    EXPECT_TRUE (other.undoStack.empty());
+    EXPECT_EQ (other.undoSteps(), 0u);
 
     // Saving the restored state again gives the same blob.
     juce::MemoryBlock again;
@@ -117,7 +117,8 @@ TEST_F (StateFormat, RestoredValuesAreExactlyTheSavedOnes)
                     std::nextafter (processor.getParameters()[i]->getValue(), 1.0f));
         other.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
         for (const auto& info : parameterTable())
-            EXPECT_EQ (other.apvts.getRawParameterValue (info.id)->load(), raw (info.id)) << info.id;
+            EXPECT_EQ (other.parameterState().getRawParameterValue (info.id)->load(), raw (info.id))
+                << info.id;
         juce::MemoryBlock again;
         other.getStateInformation (again);
         EXPECT_EQ (blobText (again), blobText (blob));
@@ -157,7 +158,7 @@ TEST_F (StateFormat, RootTypeMatchesWithoutRegardToCase)
         restore (std::string ("<") + c.root + "><PARAM id=\"mix\" value=\"0.5\"/></" + c.root + ">");
         EXPECT_EQ (raw ("mix"), c.accepted ? 0.5f : 0.0f);
         // The live tree keeps its exact type, so slots saved from it load again.
-        EXPECT_EQ (processor.apvts.copyState().getType().toString(), "KelmState");
+        EXPECT_EQ (processor.parameterState().copyState().getType().toString(), "KelmState");
     }
     restore ("<kelmstate><PARAM id=\"mix\" value=\"0.5\"/></kelmstate>");
     processor.saveToSlot (1);
@@ -184,21 +185,21 @@ TEST_F (StateFormat, EverySchemaVersionLoadsAlikeAndSavingWritesVersion1)
 TEST_F (StateFormat, BankIsReplacedOnlyWhenTheStateCarriesOne)
 {
     processor.saveToSlot (7);
-    const auto bankBefore = processor.presetBank.toXmlString();
+    const auto bankBefore = processor.bankSnapshot().toXmlString();
 
     restore ("<KelmState><PARAM id=\"mix\" value=\"0.25\"/></KelmState>");
     EXPECT_EQ (raw ("mix"), 0.25f);
-    EXPECT_EQ (processor.presetBank.toXmlString(), bankBefore);
+    EXPECT_EQ (processor.bankSnapshot().toXmlString(), bankBefore);
 
     // A bank without "currentSlot", or with one that names no slot, selects slot 0.
     for (const char* current : { "", " currentSlot=\"128\"", " currentSlot=\"-1\"", " currentSlot=\"abc\"",
                                  " currentSlot=\"3.5\"", " currentSlot=\"99999999999999999999\"" })
     {
         SCOPED_TRACE (current);
-        processor.presetBank.setProperty ("currentSlot", 7, nullptr);
+        processor.bankSnapshot().setProperty ("currentSlot", 7, nullptr);
         restore (std::string ("<KelmState><PresetBank") + current
                  + "><Slot index=\"4\" name=\"Four\"><KelmState/></Slot></PresetBank></KelmState>");
-        EXPECT_EQ (processor.presetBank["currentSlot"], juce::var (0));
+        EXPECT_EQ (processor.bankSnapshot()["currentSlot"], juce::var (0));
         EXPECT_EQ (processor.getCurrentSlot(), 0);
         EXPECT_EQ (processor.getSlotName (4), "Four");
         EXPECT_EQ (processor.getSlotName (7), "");
@@ -215,7 +216,7 @@ TEST_F (StateFormat, NoPresetBankIsLeftInTheParameterTree)
     EXPECT_EQ (raw ("mix"), 0.75f);
     EXPECT_EQ (processor.getCurrentSlot(), 2);
     EXPECT_EQ (processor.getSlotName (2), "First");
-    EXPECT_FALSE (processor.apvts.copyState().getChildWithName ("PresetBank").isValid());
+    EXPECT_FALSE (processor.parameterState().copyState().getChildWithName ("PresetBank").isValid());
     EXPECT_EQ (juce::String (blobText (save())).indexOf ("currentSlot=\"9\""), -1);
 }
 
@@ -252,7 +253,7 @@ TEST_F (StateFormat, ParameterValuesFromOutsideAreCheckedBeforeUse)
             + "\"/><PARAM id=\"noSuchParameter\" value=\"1\"/><PARAM id=\"mix\" value=\"0.5\"/></KelmState>");
         EXPECT_NEAR (raw ("outMidFA"), c.expected, 0.01f);
         EXPECT_EQ (raw ("mix"), 0.5f);
-        EXPECT_TRUE (std::isfinite (processor.apvts.getParameter ("outMidFA")->getValue()));
+        EXPECT_TRUE (std::isfinite (processor.parameterState().getParameter ("outMidFA")->getValue()));
     }
 
     // A child of another type is found by its "id" just the same, so it is checked too.
@@ -265,7 +266,7 @@ TEST_F (StateFormat, ParameterValuesFromOutsideAreCheckedBeforeUse)
     restore ("<KelmState><PARAM id=\"mix\" value=\"0.1\"/><PARAM id=\"mix\" value=\"0.9\"/></KelmState>");
     EXPECT_NEAR (raw ("mix"), 0.1f, 1e-6f);
     int mixParams = 0;
-    for (const auto& child : processor.apvts.copyState())
+    for (const auto& child : processor.parameterState().copyState())
         mixParams += child["id"].toString() == "mix" ? 1 : 0;
     EXPECT_EQ (mixParams, 1);
 }

@@ -45,8 +45,8 @@ void pumpMessages (int ms)
 std::string wholeState (KelmAudioProcessor& processor)
 {
     const auto format = juce::XmlElement::TextFormat().singleLine();
-    return (processor.apvts.copyState().toXmlString (format) + "\n"
-            + processor.presetBank.toXmlString (format))
+    return (processor.parameterState().copyState().toXmlString (format) + "\n"
+            + processor.bankSnapshot().toXmlString (format))
         .toStdString();
 }
 

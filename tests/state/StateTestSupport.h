@@ -47,7 +47,7 @@ protected:
     /** Changes a parameter inside one gesture, as the editor's gesture-wrapped controls do. */
     void gesture (const juce::String& id, float plainValue)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));

@@ -123,9 +123,10 @@ protected:
             KelmAudioProcessor restored;
             const auto blob = stateOf (processor);
             restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-            EXPECT_TRUE (restored.presetBank.isEquivalentTo (processor.presetBank));
+            EXPECT_TRUE (restored.bankSnapshot().isEquivalentTo (processor.bankSnapshot()));
             for (const auto& row : parameterTable())
-                EXPECT_EQ (restored.apvts.getRawParameterValue (row.id)->load(), raw (row.id)) << row.id;
+                EXPECT_EQ (restored.parameterState().getRawParameterValue (row.id)->load(), raw (row.id))
+                    << row.id;
         }
         KelmAudioProcessor other;
         juce::String reason;

@@ -329,10 +329,13 @@ public:
                 parameters.push_back (ranged);
         for (const auto* id :
              { kelm::paramIds::bypass, kelm::paramIds::msMode, "outEqModeXA", "outEqModeXB" })
-            switches.push_back (processor.apvts.getParameter (id));
+            switches.push_back (processor.parameterState().getParameter (id));
 
-        const auto rangeOf = [this] (kelm::StripParam p)
-        { return processor.apvts.getParameter (kelm::stripParamId (p, 0))->getNormalisableRange(); };
+        const auto rangeOf = [this] (kelm::StripParam p) {
+            return processor.parameterState()
+                .getParameter (kelm::stripParamId (p, 0))
+                ->getNormalisableRange();
+        };
         using P = kelm::StripParam;
         for (const auto stem : { P::hp, P::hpQ, P::lp, P::lpQ, P::midF, P::midG, P::midQ })
             rangesP.push_back (rangeOf (stem));
@@ -367,7 +370,7 @@ private:
         juce::AudioBuffer<float> storage (2, blockLimit);
         juce::MidiBuffer midi;
         // prepareToPlay came after releaseResources, which cleared every state.
-        auto last = settingsOf (processor.filterA, processor.filterB);
+        auto last = settingsOf (processor.stripFilter (0), processor.stripFilter (1));
         long long processed = 0, ringingUntil = 0;
         bool afterNonFinite = false;
         const auto started = Clock::now();
@@ -386,7 +389,7 @@ private:
             processor.processBlock (block, midi);
 
             // The filters are this thread's: what they ran with is read without a race.
-            const auto now = settingsOf (processor.filterA, processor.filterB);
+            const auto now = settingsOf (processor.stripFilter (0), processor.stripFilter (1));
             if (jumped (last[0], now[0]) || jumped (last[1], now[1]))
             {
                 ++counters.jumps;
@@ -511,7 +514,7 @@ private:
     long long ringOutSamples() const
     {
         double slowest = 0.0;
-        for (const auto* f : { &processor.filterA, &processor.filterB })
+        for (const auto* f : { &processor.stripFilter (0), &processor.stripFilter (1) })
             for (const auto* s :
                  f->modeX ? std::array<const kelm::Biquad*, 4>{ &f->bassTilt, &f->bellX, &f->trebleTilt,
                                                                 &f->dcBlock }

@@ -23,7 +23,7 @@ inline void setParameters (juce::AudioProcessor& target, const std::vector<Setti
     const KelmAudioProcessor ranges;
     for (const auto& s : settings)
     {
-        auto* parameter = ranges.apvts.getParameter (s.id);
+        auto* parameter = ranges.parameterState().getParameter (s.id);
         ASSERT_NE (parameter, nullptr) << s.id;
         target.getParameters()[parameter->getParameterIndex()]->setValueNotifyingHost (
             parameter->convertTo0to1 (s.value));
@@ -61,8 +61,8 @@ inline juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 inline void expectSameState (KelmAudioProcessor& expected, KelmAudioProcessor& actual)
 {
     for (const auto& row : kelm::parameterTable())
-        EXPECT_EQ (expected.apvts.getRawParameterValue (row.id)->load(),
-                   actual.apvts.getRawParameterValue (row.id)->load())
+        EXPECT_EQ (expected.parameterState().getRawParameterValue (row.id)->load(),
+                   actual.parameterState().getRawParameterValue (row.id)->load())
             << row.id;
     EXPECT_EQ (expected.getCurrentSlot(), actual.getCurrentSlot());
     EXPECT_EQ (expected.getNumOccupiedSlots(), actual.getNumOccupiedSlots());

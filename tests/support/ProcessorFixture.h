@@ -19,12 +19,15 @@ protected:
 
     void set (const juce::String& id, float plainValue)
     {
-        auto* p = processor.apvts.getParameter (id);
+        auto* p = processor.parameterState().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    float raw (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    float raw (const juce::String& id)
+    {
+        return processor.parameterState().getRawParameterValue (id)->load();
+    }
 
     void process (juce::AudioBuffer<float>& buffer)
     {

@@ -1,4 +1,5 @@
 #include "editor/panel/OutFilterRow.h"
+#include "editor/widgets/PopupMenus.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "editor/topbar/TopPanel.h"
 
 #include "editor/look/EditorColours.h"
-#include "editor/EditorPrefs.h"
+#include "editor/prefs/EditorPrefs.h"
 
 namespace
 {
@@ -228,9 +228,9 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
             onBrandingToggled (shown);
     };
 
-    const auto bypass = processor.apvts.getRawParameterValue (kelm::paramIds::bypass)->load();
+    const auto bypass = processor.parameterState().getRawParameterValue (kelm::paramIds::bypass)->load();
     powerButton.setToggleState (bypass < 0.5f, juce::dontSendNotification);
-    processor.apvts.addParameterListener (kelm::paramIds::bypass, this);
+    processor.parameterState().addParameterListener (kelm::paramIds::bypass, this);
     tooltipsButton.setToggleState (true, juce::dontSendNotification);
     const auto& prefs = kelm::getAppPrefs();
     perfModeButton.setToggleState (kelm::readPerfMode (prefs), juce::dontSendNotification);
@@ -254,7 +254,7 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
 TopPanel::~TopPanel()
 {
     stopTimer();
-    processor.apvts.removeParameterListener (kelm::paramIds::bypass, this);
+    processor.parameterState().removeParameterListener (kelm::paramIds::bypass, this);
     processor.removeChangeListener (this);
 }
 
@@ -362,7 +362,7 @@ void TopPanel::redoStep()
 
 void TopPanel::onPowerClicked()
 {
-    auto* bypass = processor.apvts.getParameter (kelm::paramIds::bypass);
+    auto* bypass = processor.parameterState().getParameter (kelm::paramIds::bypass);
     if (bypass == nullptr)
         return;
     bypass->beginChangeGesture();

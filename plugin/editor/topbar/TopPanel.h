@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "editor/widgets/PopupMenus.h"
 #include "editor/widgets/UnifontButtons.h"
-#include "editor/widgets/MenuRows.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

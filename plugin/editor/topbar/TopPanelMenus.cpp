@@ -220,11 +220,12 @@ void TopPanel::refreshControls()
     // goes through the range and back and lands a few ulps away (a tilt frequency of
     // 249.99995 Hz became 249.99985 Hz), which would change the preset and light the
     // modified marker.
-    processor.suppressUndo = true;
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged->sendValueChangedMessageToListeners (ranged->getValue());
-    processor.suppressUndo = false;
+    {
+        const KelmAudioProcessor::UndoPause pause (processor);
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                ranged->sendValueChangedMessageToListeners (ranged->getValue());
+    }
 
     processor.sendChangeMessage();
     if (onControlsRefreshed)

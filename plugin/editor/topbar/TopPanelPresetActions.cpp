@@ -1,4 +1,4 @@
-#include "editor/EditorPrefs.h"
+#include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/TopPanel.h"
 #include "editor/topbar/TopPanelDialogs.h"
 

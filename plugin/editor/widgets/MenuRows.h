@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 namespace kelm
 {
@@ -15,7 +15,4 @@ struct MenuRow
     bool separatorBefore = false;
     bool ticked = false;
 };
-
-/** The popup menu with these rows, in their order. */
-juce::PopupMenu buildMenu (juce::Span<const MenuRow> rows);
 } // namespace kelm

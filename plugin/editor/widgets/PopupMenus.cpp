@@ -1,4 +1,4 @@
-#include "editor/widgets/MenuRows.h"
+#include "editor/widgets/PopupMenus.h"
 
 namespace kelm
 {
