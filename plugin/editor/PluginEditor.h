@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/widgets/DragAwareTooltipWindow.h"
 #include "editor/look/KelmLookAndFeel.h"
 #include "editor/panel/OutFilterRow.h"
-#include "processor/PluginProcessor.h"
 #include "editor/topbar/TopPanel.h"
+#include "editor/widgets/DragAwareTooltipWindow.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

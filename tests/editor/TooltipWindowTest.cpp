@@ -1,6 +1,6 @@
+#include "EditorTestSupport.h"
 #include "editor/widgets/DragAwareTooltipWindow.h"
 #include "editor/widgets/DragTooltipProvider.h"
-#include "EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editor/panel/OutFilterRow.h"
 
 #include "editor/look/KelmLookAndFeel.h"
-#include "editor/panel/PanelControls.h"
 #include "editor/look/LookRules.h"
+#include "editor/panel/PanelControls.h"
 
 #include <BinaryData.h>
 

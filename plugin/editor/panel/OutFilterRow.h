@@ -1,14 +1,14 @@
 #pragma once
 
-#include "editor/widgets/DoubleClickTextButton.h"
-#include "editor/widgets/DragTooltipProvider.h"
-#include "editor/widgets/KelmSlider.h"
 #include "dsp/Parameters.h"
-#include "processor/SpectrumTap.h"
-#include "editor/widgets/UnifontButtons.h"
 #include "editor/panel/GraphEditing.h"
 #include "editor/panel/LinkState.h"
 #include "editor/panel/UserEdit.h"
+#include "editor/widgets/DoubleClickTextButton.h"
+#include "editor/widgets/DragTooltipProvider.h"
+#include "editor/widgets/KelmSlider.h"
+#include "editor/widgets/UnifontButtons.h"
+#include "processor/SpectrumTap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

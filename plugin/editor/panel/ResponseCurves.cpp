@@ -1,8 +1,8 @@
 #include "editor/panel/ResponseCurves.h"
 
-#include "editor/panel/GraphGeometry.h"
 #include "dsp/Parameters.h"
 #include "dsp/SectionDesign.h"
+#include "editor/panel/GraphGeometry.h"
 
 #include <algorithm>
 #include <cmath>
