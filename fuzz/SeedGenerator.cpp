@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "state/StateDocuments.h"
 
 #include <cstdio>
 
@@ -164,6 +165,69 @@ void writeEdgeSeeds (SeedWriter& out, const char* corpus, bool inBank, int maxLe
     out.write (corpus, "many-elements", wrap (populousPreset (maxLength / manyElementsFraction)));
 }
 
+/** The saved-state blob of a document's text, as the host hands it back: the magic
+    number, the text's length with its terminating zero, the text and the zero. */
+juce::MemoryBlock blobOfText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (static_cast<int> (documents::stateBlobMagic));
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    return out.getMemoryBlock();
+}
+
+/** One document in each of the forms an XML parser reads besides plain elements:
+    character and entity references (known, numeric, out of range, undefined), CDATA,
+    comments, processing instructions, a document type with an internal entity, very long
+    attribute values and the many ways a number can be written. `wrap` puts a preset
+    (a KelmState element) into the document of the corpus. */
+template <typename Wrap>
+void writeParserShapeSeeds (SeedWriter& out, const char* corpus, Wrap&& wrap)
+{
+    const auto param = [] (const juce::String& id, const juce::String& value)
+    { return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>"; };
+    const auto preset = [] (const juce::String& children)
+    { return "<KelmState>" + children + "</KelmState>"; };
+
+    struct Shape
+    {
+        const char* name;
+        juce::String document;
+    };
+    const Shape shapes[] = {
+        { "entities-named",
+          wrap (preset (param ("outHpA", "&#51;&#x30;0")), "a &amp; b &lt;&gt;&quot;&apos;") },
+        { "entities-out-of-range",
+          wrap (preset (param ("mix", "0.5")), "&#x110000;&#0;&#xD800;&#99999999999;") },
+        { "entities-undefined", wrap (preset (param ("mix", "&half;")), "&nbsp;&;&#;&#x;&amp") },
+        { "cdata",
+          wrap (preset ("<![CDATA[<PARAM id=\"mix\" value=\"1\"/>]]>" + param ("mix", "0.25")), "cdata") },
+        { "comments", wrap (preset ("<!-- a -->" + param ("mix", "0.5") + "<!--- -- -->"), "<!-- x -->") },
+        { "processing-instructions",
+          "<?xml version=\"1.0\"?><?kelm a?>" + wrap (preset ("<?pi x?>" + param ("mix", "0.5")), "pi") },
+        { "doctype-internal-entity",
+          "<!DOCTYPE Slot [<!ENTITY e \"0.75\">]>" + wrap (preset (param ("mix", "&e;")), "&e;") },
+        { "doctype-external-entity", "<!DOCTYPE Slot [<!ENTITY e SYSTEM \"/etc/hostname\">]>"
+                                         + wrap (preset (param ("mix", "&e;")), "x") },
+        { "long-attribute", wrap (preset (param ("mix", "0." + juce::String::repeatedString ("5", 4000))),
+                                  juce::String::repeatedString ("n", 6000)) },
+        { "numbers",
+          wrap (preset (param ("outHpA", "1e3") + param ("outLpA", "0x10") + param ("mix", ".5")
+                        + param ("outMidGA", "+.5e-1") + param ("outMidQA", "1e400")
+                        + param ("outHpQA", "-nan") + param ("outLpQA", "inf") + param ("outMidFA", "  0.5  ")
+                        + param ("outHpB", "0.5abc") + param ("outLpB", "1,5") + param ("outMidGB", "-0")
+                        + param ("outMidQB", "")),
+                "numbers") },
+    };
+    for (const auto& shape : shapes)
+    {
+        if (juce::String (corpus) == "state")
+            out.write (corpus, shape.name, blobOfText (shape.document));
+        else
+            out.write (corpus, shape.name, shape.document);
+    }
+}
+
 void writeSlotSeeds (SeedWriter& out, KelmAudioProcessor& filled)
 {
     out.write ("slot", "init", filled.slotToXmlString (0));
@@ -184,6 +248,9 @@ void writeSlotSeeds (SeedWriter& out, KelmAudioProcessor& filled)
     out.write ("slot", "utf8-bom", juce::String::fromUTF8 ("\xef\xbb\xbf") + filled.slotToXmlString (9));
     out.writeUtf16 ("slot", "utf16", filled.slotToXmlString (1));
     writeEdgeSeeds (out, "slot", false, slotInputLength);
+    writeParserShapeSeeds (out, "slot",
+                           [] (const juce::String& preset, const juce::String& name)
+                           { return "<Slot index=\"2\" name=\"" + name + "\">" + preset + "</Slot>"; });
 }
 
 void writeBankSeeds (SeedWriter& out, KelmAudioProcessor& filled)
@@ -202,6 +269,10 @@ void writeBankSeeds (SeedWriter& out, KelmAudioProcessor& filled)
     odd << "<Other/><Slot index=\"6\"/></PresetBank>";
     out.write ("bank", "hand-edited", odd);
     writeEdgeSeeds (out, "bank", true, bankInputLength);
+    writeParserShapeSeeds (
+        out, "bank",
+        [] (const juce::String& preset, const juce::String& name)
+        { return "<PresetBank><Slot index=\"3\" name=\"" + name + "\">" + preset + "</Slot></PresetBank>"; });
 }
 } // namespace
 
@@ -216,6 +287,13 @@ int main (int argc, char** argv)
 
     SeedWriter out (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     writeStateSeeds (out);
+    writeParserShapeSeeds (out, "state",
+                           [] (const juce::String& preset, const juce::String& name)
+                           {
+                               return preset.replace ("</KelmState>",
+                                                      "<PresetBank><Slot index=\"1\" name=\"" + name + "\">"
+                                                          + preset + "</Slot></PresetBank></KelmState>");
+                           });
     {
         auto filled = makeFilledProcessor();
         writeSlotSeeds (out, *filled);

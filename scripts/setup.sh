@@ -22,7 +22,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     clang libclang-rt-14-dev llvm
     ardour
-    xdotool imagemagick desktop-file-utils lintian
+    xdotool imagemagick desktop-file-utils lintian python3
 )
 peer_packages=(x42-plugins lsp-plugins-lv2 calf-plugins zam-plugins eq10q)
 [ "${1:-}" = "--peers" ] && packages+=("${peer_packages[@]}")

@@ -3,7 +3,8 @@
 # test suite: a short run of every fuzz target, of the stress program under
 # AddressSanitizer with UBSan and under ThreadSanitizer, then the unit, processor, state,
 # real-time safety, widget and resource tests and the LV2 and VST3 host tests
-# against the built bundles. Also checks the formatting.
+# against the built bundles. Also checks the formatting, that no source folder includes
+# a layer above its own, and runs clang-tidy.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -12,6 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 echo "Checking formatting"
 cd "$kelm_root"
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+echo "Checking the layers"
+python3 "$kelm_root/scripts/check-layers.py"
 
 kelm_configure
 kelm_build_targets all

@@ -163,7 +163,9 @@ TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
     processor.saveToSlot (40);
     processor.saveToSlot (2);
     processor.renameSlot (2, "Two");
-    processor.bankSnapshot().appendChild (juce::ValueTree ("Unrelated"), nullptr);
+    auto withUnrelated = processor.bankSnapshot();
+    withUnrelated.appendChild (juce::ValueTree ("Unrelated"), nullptr);
+    restoreWithBank (withUnrelated);
     ASSERT_TRUE (processor.exportBankToFile (tempFile.getFile()));
     const auto text = tempFile.getFile().loadFileAsString();
     EXPECT_EQ (text, processor.bankToXmlString());
@@ -176,7 +178,7 @@ TEST_F (Exchange, BankExportListsOccupiedSlotsInOrderAndImportReplacesTheBank)
 
     KelmAudioProcessor other;
     other.saveToSlot (100);
-    other.bankSnapshot().setProperty ("currentSlot", 100, nullptr);
+    other.setCurrentSlot (100);
     const auto parameters = other.parameterState().copyState().toXmlString();
     ChangeCounter changes (other);
     ASSERT_TRUE (other.importBankFromFile (tempFile.getFile()));

@@ -86,7 +86,9 @@ TEST_F (PresetBank, LoadingAnEmptyOrForeignSlotOnlySelectsIt)
     juce::ValueTree foreign{ "Slot" };
     foreign.setProperty ("index", 6, nullptr).setProperty ("name", "Foreign", nullptr);
     foreign.appendChild (juce::ValueTree ("Other"), nullptr);
-    processor.bankSnapshot().appendChild (foreign, nullptr);
+    auto bank = processor.bankSnapshot();
+    bank.appendChild (foreign, nullptr);
+    restoreWithBank (bank);
 
     for (const int n : { 5, 6 })
     {
@@ -149,13 +151,17 @@ TEST_F (PresetBank, ModifiedMarkerFollowsTheCleanSnapshot)
 // saving replaces them all so the saved preset is the one found afterwards.
 TEST_F (PresetBank, DuplicateNumbersServeTheFirstAndSavingReplacesThemAll)
 {
+    processor.saveToSlot (9);
+    const auto preset = processor.findSlotChild (9).getChild (0);
+    juce::ValueTree bank{ "PresetBank" };
     for (const char* name : { "First", "Second" })
     {
         juce::ValueTree slot{ "Slot" };
         slot.setProperty ("index", 9, nullptr).setProperty ("name", name, nullptr);
-        slot.appendChild (processor.parameterState().copyState(), nullptr);
-        processor.bankSnapshot().appendChild (slot, nullptr);
+        slot.appendChild (preset.createCopy(), nullptr);
+        bank.appendChild (slot, nullptr);
     }
+    restoreWithBank (bank);
     EXPECT_EQ (processor.getSlotName (9), "First");
     EXPECT_EQ (processor.getNumOccupiedSlots(), 1);
 
@@ -171,17 +177,19 @@ TEST_F (PresetBank, DuplicateNumbersServeTheFirstAndSavingReplacesThemAll)
 // Slots whose number is missing or not a whole number are kept but never served.
 TEST_F (PresetBank, SlotNumbersAreReadStrictly)
 {
+    juce::ValueTree bank{ "PresetBank" };
     for (const char* index : { "", "abc", "3abc", "3.5" })
     {
         juce::ValueTree slot{ "Slot" };
         if (*index != 0)
             slot.setProperty ("index", index, nullptr);
         slot.setProperty ("name", index, nullptr);
-        processor.bankSnapshot().appendChild (slot, nullptr);
+        bank.appendChild (slot, nullptr);
     }
     juce::ValueTree text{ "Slot" };
     text.setProperty ("index", " 3 ", nullptr).setProperty ("name", "Three", nullptr);
-    processor.bankSnapshot().appendChild (text, nullptr);
+    bank.appendChild (text, nullptr);
+    restoreWithBank (bank);
 
     EXPECT_EQ (processor.getSlotName (3), "Three");
     EXPECT_FALSE (processor.findSlotChild (0).isValid());

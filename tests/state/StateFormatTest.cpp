@@ -196,7 +196,7 @@ TEST_F (StateFormat, BankIsReplacedOnlyWhenTheStateCarriesOne)
                                  " currentSlot=\"3.5\"", " currentSlot=\"99999999999999999999\"" })
     {
         SCOPED_TRACE (current);
-        processor.bankSnapshot().setProperty ("currentSlot", 7, nullptr);
+        processor.setCurrentSlot (7);
         restore (std::string ("<KelmState><PresetBank") + current
                  + "><Slot index=\"4\" name=\"Four\"><KelmState/></Slot></PresetBank></KelmState>");
         EXPECT_EQ (processor.bankSnapshot()["currentSlot"], juce::var (0));

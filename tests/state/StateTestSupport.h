@@ -54,6 +54,23 @@ protected:
         p->endChangeGesture();
     }
 
+    /** Restores a saved state whose bank is `bank`, as a session saved with a
+        hand-edited bank comes back. */
+    void restoreWithBank (const juce::ValueTree& bank)
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+        ASSERT_NE (xml, nullptr);
+        xml->deleteAllChildElementsWithTagName ("PresetBank");
+        xml->addChildElement (bank.createXml().release());
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+        processor.setStateInformation (edited.getData(), static_cast<int> (edited.getSize()));
+        // The restore keeps every child as it is, whatever its number or type.
+        ASSERT_EQ (processor.bankSnapshot().getNumChildren(), bank.getNumChildren());
+    }
+
     /** Lets the posted clean-snapshot capture run. */
     void settle() { pumpMessages(); }
 
