@@ -18,6 +18,7 @@ list(APPEND KELM_EDITOR_SOURCES
 
 # The top bar: preset navigation, undo and redo, bypass, the menus and the preset dialogs.
 list(APPEND KELM_EDITOR_SOURCES
+    ${kelm_editor_dir}/topbar/TopBarRules.cpp
     ${kelm_editor_dir}/topbar/TopPanel.cpp
     ${kelm_editor_dir}/topbar/TopPanelSaveAs.cpp
     ${kelm_editor_dir}/topbar/TopPanelMenus.cpp

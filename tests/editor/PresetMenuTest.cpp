@@ -228,7 +228,8 @@ TEST_F (PresetMenuTest, ItemsAreEnabledByTheCurrentSlot)
             processor.saveToSlot (row.slot);
         processor.loadFromSlot (row.slot);
 
-        const auto menu = kelm::topbar::buildMenu (kelm::topbar::presetMenuRows (processor));
+        const auto menu =
+            kelm::topbar::buildMenu (kelm::topbar::presetMenuRows (kelm::topbar::readBank (processor)));
         int index = 0;
         bool separatorSeen = false;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)

@@ -45,9 +45,6 @@ constexpr const char* logoTip = "logo on/off";
 /** Buttons drawn with the Unifont glyphs. */
 constexpr const char* unifontId = "unifont";
 
-constexpr const char* slotNumberFormat = "%03d  ";
-constexpr const char* emptySlot = "(empty)";
-constexpr const char* unnamedSlot = "(unnamed)";
 constexpr const char* modifiedMarker = "* ";
 
 constexpr const char* guardTitle = "Preset modified";
@@ -65,34 +62,6 @@ constexpr int overwrite = 2;
 constexpr int discard = 3;
 } // namespace guardChoice
 
-namespace geometry
-{
-constexpr int buttonSize = 28;
-/** The buttons and the selector are centred on the bar less this. */
-constexpr int heightInset = 4;
-constexpr int buttonCentreOffset = 12;
-constexpr int prevX = 58;
-constexpr int nextX = 87;
-/** The preset-management and performance buttons hang left of 45 % of the width. */
-constexpr float presetEdgeRatio = 0.45f;
-constexpr int presetMenuFromEdge = 90;
-constexpr int perfModeFromEdge = 59;
-/** Undo, redo and logo sit around the middle. */
-constexpr float middleRatio = 0.5f;
-constexpr int undoFromMiddle = -29;
-constexpr int redoFromMiddle = 2;
-constexpr int logoFromMiddle = 42;
-/** The right-hand buttons, measured back from the right edge. */
-constexpr int menuFromRight = 86;
-constexpr int powerFromRight = 117;
-constexpr int tooltipsFromRight = 148;
-constexpr int boxX = 118;
-constexpr int boxY = 2;
-constexpr int boxMaxHeight = 22;
-constexpr int boxMinEdge = 331;
-constexpr int boxEdgeGap = 211;
-} // namespace geometry
-
 constexpr int modifiedPollMs = 250;
 
 juce::String utf8 (const char* text)
@@ -100,68 +69,31 @@ juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
-juce::Rectangle<int> buttonAt (int x, int y)
-{
-    return { x, y, geometry::buttonSize, geometry::buttonSize };
-}
 } // namespace
 
 namespace kelm::topbar
 {
-Layout layoutBar (int width, int height) noexcept
+BankView readBank (const KelmAudioProcessor& processor)
 {
-    using namespace geometry;
-    const int b = juce::jmax (0, height - heightInset);
-    const int y = b / 2 - buttonCentreOffset;
-    const int presetEdge = (int) ((float) width * presetEdgeRatio);
-    const int middle = (int) ((float) width * middleRatio);
-    const int boxHeight = juce::jmin (b, boxMaxHeight);
-
-    Layout layout;
-    layout.prev = buttonAt (prevX, y);
-    layout.next = buttonAt (nextX, y);
-    layout.presetMenu = buttonAt (presetEdge - presetMenuFromEdge, y);
-    layout.perfMode = buttonAt (presetEdge - perfModeFromEdge, y);
-    layout.undo = buttonAt (middle + undoFromMiddle, y);
-    layout.redo = buttonAt (middle + redoFromMiddle, y);
-    layout.logo = buttonAt (middle + logoFromMiddle, y);
-    layout.menu = buttonAt (width - menuFromRight, y);
-    layout.power = buttonAt (width - powerFromRight, y);
-    layout.tooltips = buttonAt (width - tooltipsFromRight, y);
-    layout.presetBox = { boxX, (b - boxHeight) / 2 + boxY, juce::jmax (presetEdge, boxMinEdge) - boxEdgeGap,
-                         boxHeight };
-    return layout;
-}
-
-juce::String slotItemText (int slot, bool occupied, const juce::String& name)
-{
-    const auto number = juce::String::formatted (texts::slotNumberFormat, slot);
-    if (slot == 0)
-        return number + name;
-    if (! occupied)
-        return number + texts::emptySlot;
-    return number + (name.isEmpty() ? juce::String (texts::unnamedSlot) : name);
-}
-
-bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept
-{
-    return presetModified && ! performanceMode;
+    BankView bank;
+    bank.currentSlot = processor.getCurrentSlot();
+    for (int slot = 0; slot <= presets::numSlots; ++slot)
+    {
+        const bool occupied = slot == 0 || processor.findSlotChild (slot).isValid();
+        bank.occupied[(size_t) slot] = occupied;
+        if (occupied)
+            bank.names[(size_t) slot] = processor.getSlotName (slot);
+    }
+    return bank;
 }
 
 HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
 {
     const auto modifiers = key.getModifiers().withoutMouseButtons();
-    const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
-    const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier
-                                           | juce::ModifierKeys::shiftModifier);
-    // Letters arrive in either case, depending on the shift key.
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-
-    if (modifiers == command && letter == 'Z')
-        return HistoryKey::undo;
-    if ((modifiers == command && letter == 'Y') || (modifiers == commandShift && letter == 'Z'))
-        return HistoryKey::redo;
-    return HistoryKey::none;
+    const auto others =
+        modifiers.getRawFlags() & ~(juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+    return historyKeyFor (
+        KeyChord{ key.getKeyCode(), modifiers.isCommandDown(), modifiers.isShiftDown(), others != 0 });
 }
 } // namespace kelm::topbar
 
@@ -292,17 +224,14 @@ void TopPanel::resized()
 //==============================================================================
 void TopPanel::refresh()
 {
-    const int current = processor.getCurrentSlot();
+    const auto bank = kelm::topbar::readBank (processor);
 
     // Quietly: a pending change notification would load the slot selected below.
     presetBox.clear (juce::dontSendNotification);
     for (int slot = 0; slot <= kelm::presets::numSlots; ++slot)
-    {
-        const bool occupied = slot == 0 || processor.findSlotChild (slot).isValid();
-        const auto name = occupied ? processor.getSlotName (slot) : juce::String();
-        presetBox.addItem (kelm::topbar::slotItemText (slot, occupied, name), slot + 1);
-    }
-    presetBox.setSelectedId (current + 1, juce::dontSendNotification);
+        presetBox.addItem (
+            kelm::topbar::slotItemText (slot, bank.isOccupied (slot), bank.names[(size_t) slot]), slot + 1);
+    presetBox.setSelectedId (bank.currentSlot + 1, juce::dontSendNotification);
 
     const bool canUndo = processor.canUndo();
     undoButton.setEnabled (canUndo);

@@ -11,26 +11,6 @@ namespace
 /** Every text is UTF-8. */
 namespace texts
 {
-constexpr const char* save = "Save";
-constexpr const char* saveAs = "Save As...";
-constexpr const char* rename = "Rename/Edit...";
-constexpr const char* copy = "Copy";
-constexpr const char* paste = "Paste";
-constexpr const char* importPreset = "Import preset...";
-constexpr const char* exportPreset = "Export preset...";
-constexpr const char* importBank = "Import bank...";
-constexpr const char* exportBank = "Export bank...";
-
-constexpr const char* makerBlog = "Corvane";
-constexpr const char* productPage = "Kelm";
-constexpr const char* help = "Help";
-constexpr const char* video = "Kelm on YouTube (TBA)";
-constexpr const char* community = "Community";
-constexpr const char* reportBug = "Report a bug or suggest a feature";
-constexpr const char* updates = "Check for updates";
-constexpr const char* refreshControls = "Refresh controls";
-constexpr const char* about = "About";
-
 constexpr const char* aboutTitle = "About Kelm";
 constexpr const char* aboutProduct = "Kelm v";
 constexpr const char* aboutAuthors = "by Kelm Dev / Corvane";
@@ -48,16 +28,6 @@ constexpr char fileNameReplacement = '_';
 
 namespace kelm::topbar
 {
-int defaultDestinationSlot (const KelmAudioProcessor& processor)
-{
-    const int current = juce::jmax (1, processor.getCurrentSlot());
-    if (! processor.findSlotChild (current).isValid())
-        return current;
-    // defaultSaveAsSlot falls back to slot 1 when the bank is full; the current one stays then.
-    const int free = defaultSaveAsSlot (processor);
-    return processor.findSlotChild (free).isValid() ? current : free;
-}
-
 juce::String exportFileName (int slot, const juce::String& slotName)
 {
     const juce::String refused (refusedFileNameCharacters);
@@ -71,47 +41,12 @@ juce::String exportFileName (int slot, const juce::String& slotName)
         return fileName;
     return documents::presetFileName (presets::defaultSlotNamePrefix + juce::String (slot));
 }
-
-std::vector<MenuRow> presetMenuRows (const KelmAudioProcessor& processor)
-{
-    const int current = processor.getCurrentSlot();
-    const bool inBank = current != 0;
-    const bool present = ! inBank || processor.findSlotChild (current).isValid();
-
-    return {
-        { presetItem::save, texts::save, inBank, false },
-        { presetItem::saveAs, texts::saveAs, true, false },
-        { presetItem::rename, texts::rename, inBank && present, false },
-        { presetItem::copy, texts::copy, present, true },
-        { presetItem::paste, texts::paste, inBank, false },
-        { presetItem::importPreset, texts::importPreset, inBank, true },
-        { presetItem::exportPreset, texts::exportPreset, present, false },
-        { presetItem::importBank, texts::importBank, true, true },
-        { presetItem::exportBank, texts::exportBank, true, false },
-    };
-}
-
-std::vector<MenuRow> mainMenuRows()
-{
-    return {
-        { mainItem::makerBlog, texts::makerBlog, true, false },
-        { mainItem::productPage, texts::productPage, true, false },
-        { mainItem::help, texts::help, true, false },
-        { mainItem::video, texts::video, true, false },
-        { mainItem::community, texts::community, true, false },
-        { mainItem::reportBug, texts::reportBug, true, false },
-        { mainItem::updates, texts::updates, true, false },
-        { mainItem::refreshControls, texts::refreshControls, true, true },
-        { mainItem::about, texts::about, true, true },
-    };
-}
-
 } // namespace kelm::topbar
 
 //==============================================================================
 void TopPanel::showPresetMgmtMenu()
 {
-    kelm::topbar::buildMenu (kelm::topbar::presetMenuRows (processor))
+    kelm::topbar::buildMenu (kelm::topbar::presetMenuRows (kelm::topbar::readBank (processor)))
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetMenuButton),
                         [panel = juce::Component::SafePointer<TopPanel> (this)] (int itemId)
                         {

@@ -8,20 +8,10 @@ namespace dialogs = kelm::topbar::dialogs;
 
 namespace
 {
-bool isBankSlot (int slot)
-{
-    return slot >= 1 && slot <= kelm::presets::numSlots;
-}
-
 constexpr int openFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                           | juce::FileBrowserComponent::warnAboutOverwriting;
 } // namespace
-
-juce::String kelm::topbar::failureText (const char* lead, const juce::String& reason, const char* fallback)
-{
-    return juce::String::fromUTF8 (lead) + (reason.isNotEmpty() ? reason : juce::String::fromUTF8 (fallback));
-}
 
 bool TopPanel::isSlotOccupied (int slot) const
 {
@@ -62,7 +52,7 @@ void TopPanel::confirmOverwrite (int slot, std::function<void (TopPanel&)> onCon
 void TopPanel::onSaveClicked()
 {
     const int slot = processor.getCurrentSlot();
-    if (! isBankSlot (slot))
+    if (! kelm::topbar::isBankSlot (slot))
         return;
     if (! isSlotOccupied (slot))
     {
@@ -75,7 +65,7 @@ void TopPanel::onSaveClicked()
 void TopPanel::onRenameClicked()
 {
     const int slot = processor.getCurrentSlot();
-    if (! isBankSlot (slot) || ! isSlotOccupied (slot))
+    if (! kelm::topbar::isBankSlot (slot) || ! isSlotOccupied (slot))
         return;
 
     auto* dialog =
@@ -99,7 +89,7 @@ void TopPanel::onRenameClicked()
 
 void TopPanel::promptDestinationSlot (const juce::String& title, std::function<void (int)> onChosen)
 {
-    const int proposed = kelm::topbar::defaultDestinationSlot (processor);
+    const int proposed = kelm::topbar::defaultDestinationSlot (kelm::topbar::readBank (processor));
     auto* dialog =
         new juce::AlertWindow (title, dialogs::destinationMessage, juce::MessageBoxIconType::QuestionIcon);
     dialog->addTextEditor (dialogs::slotField, juce::String (proposed), {});
@@ -114,7 +104,7 @@ void TopPanel::promptDestinationSlot (const juce::String& title, std::function<v
                 return;
             const int slot =
                 kelm::topbar::parseSlotField (answered.getTextEditorContents (dialogs::slotField));
-            if (! isBankSlot (slot))
+            if (! kelm::topbar::isBankSlot (slot))
                 return;
             if (! panel.isSlotOccupied (slot))
             {

@@ -1,43 +1,9 @@
 #include "editor/topbar/TopPanel.h"
 #include "editor/topbar/TopPanelDialogs.h"
 
-#include <limits>
-
 // The top bar's dialogs with text fields: how they run, and the Save As dialog with the
 // rules it reads its fields with.
 namespace dialogs = kelm::topbar::dialogs;
-
-namespace kelm::topbar
-{
-int parseSlotField (const juce::String& text) noexcept
-{
-    auto p = text.getCharPointer();
-    while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    constexpr juce::int64 limit = std::numeric_limits<int>::max();
-    juce::int64 value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin (limit, value * 10 + (juce::int64) (*p - '0'));
-
-    return (int) (negative ? -value : value);
-}
-
-int defaultSaveAsSlot (const KelmAudioProcessor& processor)
-{
-    for (int slot = 1; slot <= presets::numSlots; ++slot)
-        if (! processor.findSlotChild (slot).isValid())
-            return slot;
-    return 1;
-}
-} // namespace kelm::topbar
 
 //==============================================================================
 void TopPanel::runFieldDialog (juce::AlertWindow* dialog, const char* focusField,
@@ -68,7 +34,7 @@ void TopPanel::runFieldDialog (juce::AlertWindow* dialog, const char* focusField
 
 void TopPanel::onSaveAsClicked()
 {
-    const int slot = kelm::topbar::defaultSaveAsSlot (processor);
+    const int slot = kelm::topbar::defaultSaveAsSlot (kelm::topbar::readBank (processor));
     auto* dialog = new juce::AlertWindow (dialogs::saveAsTitle, dialogs::saveAsMessage,
                                           juce::MessageBoxIconType::QuestionIcon);
     dialog->addTextEditor (dialogs::slotField, juce::String (slot), dialogs::saveAsSlotLabel);
