@@ -425,7 +425,7 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
         pumpMessages (100);
         const auto bankBefore = processor.bankSnapshot();
 
-        panel->onSaveAsClicked();
+        panel->presetActions.saveAs();
         ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; })) << row.slotField;
         auto* dialog = findAlertWindow (saveAsTitle);
         dialog->getTextEditor ("slot")->setText (row.slotField);

@@ -2,6 +2,7 @@
 
 #include "editor/look/EditorColours.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/ProcessorBank.h"
 
 namespace
 {
@@ -73,20 +74,6 @@ juce::String utf8 (const char* text)
 
 namespace kelm::topbar
 {
-BankView readBank (const KelmAudioProcessor& processor)
-{
-    BankView bank;
-    bank.currentSlot = processor.getCurrentSlot();
-    for (int slot = 0; slot <= presets::numSlots; ++slot)
-    {
-        const bool occupied = slot == 0 || processor.findSlotChild (slot).isValid();
-        bank.occupied[(size_t) slot] = occupied;
-        if (occupied)
-            bank.names[(size_t) slot] = processor.getSlotName (slot);
-    }
-    return bank;
-}
-
 HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
 {
     const auto modifiers = key.getModifiers().withoutMouseButtons();
@@ -100,9 +87,40 @@ HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
 //==============================================================================
 TopPanel::TopPanel (KelmAudioProcessor& p)
     : processor (p)
+    , presetActions (p, *this)
+    , presetMenu (p, presetActions, presetMenuButton)
+    , mainMenu (p, *this, menuButton)
 {
     self = this;
 
+    createButtons();
+    connectButtons();
+    readButtonStates();
+    processor.parameterState().addParameterListener (kelm::paramIds::bypass, this);
+    createPresetBox();
+
+    presetActions.loadSlot = [this] (int slot) { loadSlot (slot); };
+    mainMenu.onControlsRefreshed = [this]
+    {
+        if (onControlsRefreshed)
+            onControlsRefreshed();
+    };
+
+    processor.addChangeListener (this);
+
+    startTimer (modifiedPollMs);
+    refresh();
+}
+
+TopPanel::~TopPanel()
+{
+    stopTimer();
+    processor.parameterState().removeParameterListener (kelm::paramIds::bypass, this);
+    processor.removeChangeListener (this);
+}
+
+void TopPanel::createButtons()
+{
     struct ButtonRow
     {
         juce::TextButton& button;
@@ -136,12 +154,25 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
             row.button.setTooltip (utf8 (row.tooltip));
         row.button.setClickingTogglesState (row.toggles);
     }
+}
 
+void TopPanel::styleButton (juce::TextButton& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (barColours::button));
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOnStyled));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (barColours::textOff));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOnStyled));
+    addAndMakeVisible (button);
+}
+
+void TopPanel::connectButtons()
+{
     prevButton.onClick = [this] { stepSlot (-1); };
     nextButton.onClick = [this] { stepSlot (1); };
-    // Menu buttons open their menus; the actions live in the menu code.
-    menuButton.onClick = [this] { showHamburgerMenu(); };
-    presetMenuButton.onClick = [this] { showPresetMgmtMenu(); };
+    // Menu buttons open their menus; the menus run the actions.
+    menuButton.onClick = [this] { mainMenu.show(); };
+    presetMenuButton.onClick = [this] { presetMenu.show(); };
     undoButton.onClick = [this] { undoStep(); };
     redoButton.onClick = [this] { redoStep(); };
     powerButton.onClick = [this] { onPowerClicked(); };
@@ -159,45 +190,26 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
         if (onBrandingToggled)
             onBrandingToggled (shown);
     };
+}
 
+void TopPanel::readButtonStates()
+{
     const auto bypass = processor.parameterState().getRawParameterValue (kelm::paramIds::bypass)->load();
     powerButton.setToggleState (bypass < 0.5f, juce::dontSendNotification);
-    processor.parameterState().addParameterListener (kelm::paramIds::bypass, this);
     tooltipsButton.setToggleState (true, juce::dontSendNotification);
     const auto& prefs = kelm::getAppPrefs();
     perfModeButton.setToggleState (kelm::readPerfMode (prefs), juce::dontSendNotification);
     logoButton.setToggleState (kelm::readShowBranding (prefs), juce::dontSendNotification);
+}
 
+void TopPanel::createPresetBox()
+{
     presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (barColours::boxBackground));
     presetBox.setColour (juce::ComboBox::textColourId, juce::Colour (barColours::boxText));
     presetBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (barColours::boxOutline));
     presetBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (barColours::boxArrow));
     presetBox.onChange = [this] { onPresetBoxChanged(); };
     addAndMakeVisible (presetBox);
-
-    processor.addChangeListener (this);
-
-    lastDir = kelm::chooserStartFolder (kelm::readLastFileChooserDir (prefs, {}));
-
-    startTimer (modifiedPollMs);
-    refresh();
-}
-
-TopPanel::~TopPanel()
-{
-    stopTimer();
-    processor.parameterState().removeParameterListener (kelm::paramIds::bypass, this);
-    processor.removeChangeListener (this);
-}
-
-void TopPanel::styleButton (juce::TextButton& button, const juce::String& text)
-{
-    button.setButtonText (text);
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (barColours::button));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOnStyled));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (barColours::textOff));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOnStyled));
-    addAndMakeVisible (button);
 }
 
 void TopPanel::paint (juce::Graphics& g)
@@ -372,7 +384,7 @@ void TopPanel::showModifiedGuard (int targetSlot)
                 switch (result)
                 {
                     case guardChoice::saveAsNew:
-                        panel->onSaveAsClicked();
+                        panel->presetActions.saveAs();
                         break;
                     case guardChoice::overwrite:
                         panel->processor.saveToSlot (current);
