@@ -18,10 +18,13 @@ list(APPEND KELM_EDITOR_SOURCES
 
 # The top bar: preset navigation, undo and redo, bypass, the menus and the preset dialogs.
 list(APPEND KELM_EDITOR_SOURCES
+    ${kelm_editor_dir}/topbar/TopBarRules.cpp
+    ${kelm_editor_dir}/topbar/ProcessorBank.cpp
     ${kelm_editor_dir}/topbar/TopPanel.cpp
-    ${kelm_editor_dir}/topbar/TopPanelSaveAs.cpp
-    ${kelm_editor_dir}/topbar/TopPanelMenus.cpp
-    ${kelm_editor_dir}/topbar/TopPanelPresetActions.cpp)
+    ${kelm_editor_dir}/topbar/PresetActions.cpp
+    ${kelm_editor_dir}/topbar/PresetExchange.cpp
+    ${kelm_editor_dir}/topbar/PresetMenu.cpp
+    ${kelm_editor_dir}/topbar/MainMenu.cpp)
 
 # The EQ panel: the graph, its curves, spectra and handles, and the control column.
 list(APPEND KELM_EDITOR_SOURCES

@@ -427,13 +427,13 @@ protected:
         }
     }
 
-    float loudestBin() const
+    float loudestBin()
     {
         return *std::max_element (std::begin (processor.inputTap().spectrumDb),
                                   std::end (processor.inputTap().spectrumDb));
     }
 
-    bool allBinsAtTheFloor() const
+    bool allBinsAtTheFloor()
     {
         return std::all_of (std::begin (processor.inputTap().spectrumDb),
                             std::end (processor.inputTap().spectrumDb),

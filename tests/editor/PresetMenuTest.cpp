@@ -1,7 +1,9 @@
 #include "EditorTestSupport.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/ProcessorBank.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopPanel.h"
+#include "editor/widgets/PopupMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +145,13 @@ protected:
     std::unique_ptr<TopPanel> makePanel()
     {
         auto bar = std::make_unique<TopPanel> (processor);
-        bar->chooseFileInstead = [this] (const TopPanel::FileChooserRequest& request)
+        bar->presetActions.chooseFileInstead = [this] (const PresetActions::FileChooserRequest& request)
         {
             requests.push_back (request);
             return nextFile;
         };
-        bar->openLinkInstead = [this] (const juce::URL& url) { links.push_back (url.toString (false)); };
+        bar->mainMenu.openLinkInstead = [this] (const juce::URL& url)
+        { links.push_back (url.toString (false)); };
         bar->onPresetLoaded = [this] { ++presetsLoaded; };
         bar->setBounds (0, 0, kelm::designWidth, barHeight);
         bar->addToDesktop (0);
@@ -158,7 +161,7 @@ protected:
 
     void choose (int itemId)
     {
-        panel->handlePresetMenuItem (itemId);
+        panel->presetMenu.handleItem (itemId);
         pumpMessages (50);
     }
 
@@ -196,7 +199,7 @@ protected:
     std::unique_ptr<TopPanel> panel;
     juce::File folder;
     juce::File nextFile;
-    std::vector<TopPanel::FileChooserRequest> requests;
+    std::vector<PresetActions::FileChooserRequest> requests;
     std::vector<juce::String> links;
     int presetsLoaded = 0;
 };
@@ -228,7 +231,7 @@ TEST_F (PresetMenuTest, ItemsAreEnabledByTheCurrentSlot)
             processor.saveToSlot (row.slot);
         processor.loadFromSlot (row.slot);
 
-        const auto menu = kelm::topbar::buildMenu (kelm::topbar::presetMenuRows (processor));
+        const auto menu = kelm::buildMenu (kelm::topbar::presetMenuRows (kelm::topbar::readBank (processor)));
         int index = 0;
         bool separatorSeen = false;
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -263,13 +266,13 @@ TEST_F (PresetMenuTest, ShownMenusHandTheChosenItemToTheirHandlers)
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     };
 
-    panel->showHamburgerMenu();
+    panel->mainMenu.show();
     chooseFirstItem();
     ASSERT_TRUE (pumpUntil ([this] { return ! links.empty(); }));
     EXPECT_EQ (links, std::vector<juce::String>{ kelm::links::makerBlog });
 
     // At slot 0 "Save" is disabled, so the first choice is "Save As...".
-    panel->showPresetMgmtMenu();
+    panel->presetMenu.show();
     chooseFirstItem();
     EXPECT_NE (waitForAlert ("Save preset as..."), nullptr);
 }
@@ -496,7 +499,7 @@ TEST_F (PresetMenuTest, ImportIntoAnOccupiedSlotAsksBeforeReplacingIt)
 TEST_F (PresetMenuTest, ExportProposesTheSlotNameInTheLastFolderAndReportsAFailure)
 {
     store (3, 0.25f, "My Warm Bass");
-    panel->lastDir = folder;
+    panel->presetActions.lastDir = folder;
     nextFile = folder.getChildFile ("picked.kelm.xml");
 
     choose (presetItem::exportPreset);
@@ -612,22 +615,22 @@ TEST_F (PresetMenuTest, TheLastFolderUsedOutlivesThePanel)
     // Without a folder used before: the documents folder if the user has one, else home.
     const auto documents = kelm::chooserStartFolder ({});
     ASSERT_TRUE (documents.isDirectory());
-    EXPECT_EQ (panel->lastDir, documents);
+    EXPECT_EQ (panel->presetActions.lastDir, documents);
 
     nextFile = juce::File(); // cancelled
     choose (presetItem::exportBank);
-    EXPECT_EQ (panel->lastDir, documents);
+    EXPECT_EQ (panel->presetActions.lastDir, documents);
     EXPECT_FALSE (kelm::getAppPrefs().containsKey (kelm::prefKeys::lastFileChooserDir));
 
     const auto sub = folder.getChildFile ("sub");
     ASSERT_TRUE (sub.createDirectory());
     nextFile = sub.getChildFile ("bank.xml");
     choose (presetItem::exportBank);
-    EXPECT_EQ (panel->lastDir, sub);
+    EXPECT_EQ (panel->presetActions.lastDir, sub);
     EXPECT_EQ (kelm::getAppPrefs().getValue (kelm::prefKeys::lastFileChooserDir), sub.getFullPathName());
 
     panel = makePanel();
-    EXPECT_EQ (panel->lastDir, sub);
+    EXPECT_EQ (panel->presetActions.lastDir, sub);
     nextFile = juce::File();
     choose (presetItem::importBank);
     EXPECT_EQ (requests.back().initialFile, sub.getChildFile ("default_bank.xml"));
@@ -640,7 +643,7 @@ TEST_F (PresetMenuTest, TheLastFolderUsedOutlivesThePanel)
     EXPECT_EQ (requests.back().initialFile, documents.getChildFile ("default_bank.xml"));
 
     panel = makePanel();
-    EXPECT_EQ (panel->lastDir, documents);
+    EXPECT_EQ (panel->presetActions.lastDir, documents);
 }
 
 //==============================================================================
@@ -662,7 +665,7 @@ TEST_F (PresetMenuTest, RefreshControlsChangesNoValueUndoStepOrMarker)
         const auto markerText = panel->presetBox.getText();
         ParameterProbe probe (*processor.parameterState().getParameter (valueId));
 
-        panel->handleMainMenuItem (mainItem::refreshControls);
+        panel->mainMenu.handleItem (mainItem::refreshControls);
         pumpMessages (300); // past the bar's poll of the marker
 
         EXPECT_EQ (probe.values, 1) << modified; // sent again
@@ -680,9 +683,9 @@ TEST_F (PresetMenuTest, MainMenuLinksOpenTheProjectPagesAndOtherIdsDoNothing)
     const int linked[] = { mainItem::makerBlog, mainItem::productPage, mainItem::help,
                            mainItem::community, mainItem::reportBug,   mainItem::updates };
     for (const int id : linked)
-        panel->handleMainMenuItem (id);
+        panel->mainMenu.handleItem (id);
     for (const int id : { 0, mainItem::video, 10, -1 })
-        panel->handleMainMenuItem (id);
+        panel->mainMenu.handleItem (id);
     pumpMessages (50);
 
     const std::vector<juce::String> expected = { kelm::links::makerBlog,  kelm::links::productPage,
@@ -700,7 +703,7 @@ TEST_F (PresetMenuTest, MainMenuLinksOpenTheProjectPagesAndOtherIdsDoNothing)
 
 TEST_F (PresetMenuTest, AboutBoxStartsWithTheVersion)
 {
-    panel->handleMainMenuItem (mainItem::about);
+    panel->mainMenu.handleItem (mainItem::about);
     auto* about = waitForAlert ("About Kelm");
     ASSERT_NE (about, nullptr);
 
@@ -740,7 +743,7 @@ TEST_F (PresetMenuTest, AnswersArrivingAfterThePanelClosedChangeNothing)
         nextFile = writeFile ("empty.xml", "<PresetBank/>");
         const auto bankBefore = processor.bankSnapshot();
 
-        panel->handlePresetMenuItem (row.item);
+        panel->presetMenu.handleItem (row.item);
         if (row.title != nullptr)
         {
             ASSERT_NE (waitForAlert (row.title), nullptr) << row.what;

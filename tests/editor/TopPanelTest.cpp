@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <thread>
 
@@ -40,59 +39,7 @@ struct ParameterProbe final : juce::AudioProcessorParameter::Listener
 };
 
 //==============================================================================
-TEST (TopPanelRules, LayoutAtASmallHeightKeepsTheSelectorInside)
-{
-    struct Row
-    {
-        int height, buttonY, boxY, boxHeight;
-    };
-    // The buttons are centred on the height less 4 px; the selector shrinks with it.
-    for (const auto& row : { Row{ 38, 5, 8, 22 }, Row{ 20, -4, 2, 16 }, Row{ 3, -12, 2, 0 } })
-    {
-        const auto layout = kelm::topbar::layoutBar (1220, row.height);
-        EXPECT_EQ (layout.prev.getY(), row.buttonY) << row.height;
-        EXPECT_EQ (layout.menu.getY(), row.buttonY) << row.height;
-        EXPECT_EQ (layout.presetBox, juce::Rectangle<int> (118, row.boxY, 338, row.boxHeight)) << row.height;
-    }
-}
-
-TEST (TopPanelRules, SelectorNeverEndsLeftOfItsMinimumEdge)
-{
-    // 45 % of 600 is 270, below the 331 px edge: the width stays 331 − 211.
-    EXPECT_EQ (kelm::topbar::layoutBar (600, barHeight).presetBox.getWidth(), 120);
-    EXPECT_EQ (kelm::topbar::layoutBar (2440, barHeight).presetBox.getWidth(), 1098 - 211);
-}
-
-TEST (TopPanelRules, SlotItemText)
-{
-    struct Row
-    {
-        int slot;
-        bool occupied;
-        const char* name;
-        const char* expected;
-    };
-    for (const auto& row : { Row{ 0, true, "Init", "000  Init" }, Row{ 7, false, "", "007  (empty)" },
-                             Row{ 12, true, "", "012  (unnamed)" }, Row{ 127, true, "Lead", "127  Lead" } })
-        EXPECT_EQ (kelm::topbar::slotItemText (row.slot, row.occupied, row.name), juce::String (row.expected))
-            << row.slot;
-}
-
-TEST (TopPanelRules, ParseSlotField)
-{
-    struct Row
-    {
-        const char* text;
-        int expected;
-    };
-    for (const auto& row :
-         { Row{ "12", 12 }, Row{ " 12", 12 }, Row{ "\t7", 7 }, Row{ "12abc", 12 }, Row{ "1 2", 1 },
-           Row{ "abc", 0 }, Row{ "", 0 }, Row{ "-3", -3 }, Row{ "+9", 9 }, Row{ "- 5", 0 }, Row{ "007", 7 },
-           Row{ "99999999999", std::numeric_limits<int>::max() } })
-        EXPECT_EQ (kelm::topbar::parseSlotField (row.text), row.expected) << '"' << row.text << '"';
-}
-
-TEST (TopPanelRules, OnlyTheHistoryShortcutsAreTheEditorsKeys)
+TEST (TopPanelKeys, KeyPressesReachTheHistoryRuleWithTheirModifiers)
 {
     using kelm::topbar::HistoryKey;
     const auto command = juce::ModifierKeys::commandModifier;
@@ -104,46 +51,15 @@ TEST (TopPanelRules, OnlyTheHistoryShortcutsAreTheEditorsKeys)
         HistoryKey expected;
     };
     const Row rows[] = {
-        { juce::KeyPress ('z', command, 0), HistoryKey::undo },
-        { juce::KeyPress ('Z', command, 0), HistoryKey::undo },
         // A held mouse button does not change the shortcut.
         { juce::KeyPress ('z', command | juce::ModifierKeys::leftButtonModifier, 0), HistoryKey::undo },
-        { juce::KeyPress ('y', command, 0), HistoryKey::redo },
         { juce::KeyPress ('Z', command | shift, 0), HistoryKey::redo },
-        { juce::KeyPress ('y', command | shift, 0), HistoryKey::none },
         { juce::KeyPress ('z', command | alt, 0), HistoryKey::none },
-        { juce::KeyPress ('z', alt, 0), HistoryKey::none },
         { juce::KeyPress ('z', shift, 0), HistoryKey::none },
-        { juce::KeyPress ('z'), HistoryKey::none },
-        { juce::KeyPress ('x', command, 0), HistoryKey::none },
         { juce::KeyPress (juce::KeyPress::returnKey), HistoryKey::none },
-        { juce::KeyPress (juce::KeyPress::spaceKey, command, 0), HistoryKey::none },
     };
     for (const auto& row : rows)
         EXPECT_EQ (kelm::topbar::historyKeyFor (row.key), row.expected) << row.key.getTextDescription();
-}
-
-TEST (TopPanelRules, FailureTextGivesTheReasonElseTheFallback)
-{
-    EXPECT_EQ (kelm::topbar::failureText ("Export failed. ", "Disk full.", "Unknown."),
-               "Export failed. Disk full.");
-    EXPECT_EQ (kelm::topbar::failureText ("Export failed. ", {}, "Unknown."), "Export failed. Unknown.");
-    EXPECT_EQ (kelm::topbar::failureText ("", "Not a preset.", "Fixed."), "Not a preset.");
-    EXPECT_EQ (kelm::topbar::failureText ("", {}, "Fixed \xe2\x80\x94 text."),
-               juce::String::fromUTF8 ("Fixed \xe2\x80\x94 text."));
-}
-
-TEST (TopPanelRules, DefaultSaveAsSlotIsTheLowestFreeOne)
-{
-    KelmAudioProcessor processor;
-    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 1);
-    processor.saveToSlot (1);
-    processor.saveToSlot (2);
-    processor.saveToSlot (4);
-    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 3);
-    for (int slot = 1; slot <= kelm::presets::numSlots; ++slot)
-        processor.saveToSlot (slot);
-    EXPECT_EQ (kelm::topbar::defaultSaveAsSlot (processor), 1);
 }
 
 //==============================================================================
@@ -509,7 +425,7 @@ TEST_F (TopPanelTest, SaveAsStoresTheTypedSlotAndName)
         pumpMessages (100);
         const auto bankBefore = processor.bankSnapshot();
 
-        panel->onSaveAsClicked();
+        panel->presetActions.saveAs();
         ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (saveAsTitle) != nullptr; })) << row.slotField;
         auto* dialog = findAlertWindow (saveAsTitle);
         dialog->getTextEditor ("slot")->setText (row.slotField);

@@ -2,6 +2,7 @@
 
 #include "editor/look/EditorColours.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/ProcessorBank.h"
 
 namespace
 {
@@ -45,9 +46,6 @@ constexpr const char* logoTip = "logo on/off";
 /** Buttons drawn with the Unifont glyphs. */
 constexpr const char* unifontId = "unifont";
 
-constexpr const char* slotNumberFormat = "%03d  ";
-constexpr const char* emptySlot = "(empty)";
-constexpr const char* unnamedSlot = "(unnamed)";
 constexpr const char* modifiedMarker = "* ";
 
 constexpr const char* guardTitle = "Preset modified";
@@ -65,34 +63,6 @@ constexpr int overwrite = 2;
 constexpr int discard = 3;
 } // namespace guardChoice
 
-namespace geometry
-{
-constexpr int buttonSize = 28;
-/** The buttons and the selector are centred on the bar less this. */
-constexpr int heightInset = 4;
-constexpr int buttonCentreOffset = 12;
-constexpr int prevX = 58;
-constexpr int nextX = 87;
-/** The preset-management and performance buttons hang left of 45 % of the width. */
-constexpr float presetEdgeRatio = 0.45f;
-constexpr int presetMenuFromEdge = 90;
-constexpr int perfModeFromEdge = 59;
-/** Undo, redo and logo sit around the middle. */
-constexpr float middleRatio = 0.5f;
-constexpr int undoFromMiddle = -29;
-constexpr int redoFromMiddle = 2;
-constexpr int logoFromMiddle = 42;
-/** The right-hand buttons, measured back from the right edge. */
-constexpr int menuFromRight = 86;
-constexpr int powerFromRight = 117;
-constexpr int tooltipsFromRight = 148;
-constexpr int boxX = 118;
-constexpr int boxY = 2;
-constexpr int boxMaxHeight = 22;
-constexpr int boxMinEdge = 331;
-constexpr int boxEdgeGap = 211;
-} // namespace geometry
-
 constexpr int modifiedPollMs = 250;
 
 juce::String utf8 (const char* text)
@@ -100,77 +70,57 @@ juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
-juce::Rectangle<int> buttonAt (int x, int y)
-{
-    return { x, y, geometry::buttonSize, geometry::buttonSize };
-}
 } // namespace
 
 namespace kelm::topbar
 {
-Layout layoutBar (int width, int height) noexcept
-{
-    using namespace geometry;
-    const int b = juce::jmax (0, height - heightInset);
-    const int y = b / 2 - buttonCentreOffset;
-    const int presetEdge = (int) ((float) width * presetEdgeRatio);
-    const int middle = (int) ((float) width * middleRatio);
-    const int boxHeight = juce::jmin (b, boxMaxHeight);
-
-    Layout layout;
-    layout.prev = buttonAt (prevX, y);
-    layout.next = buttonAt (nextX, y);
-    layout.presetMenu = buttonAt (presetEdge - presetMenuFromEdge, y);
-    layout.perfMode = buttonAt (presetEdge - perfModeFromEdge, y);
-    layout.undo = buttonAt (middle + undoFromMiddle, y);
-    layout.redo = buttonAt (middle + redoFromMiddle, y);
-    layout.logo = buttonAt (middle + logoFromMiddle, y);
-    layout.menu = buttonAt (width - menuFromRight, y);
-    layout.power = buttonAt (width - powerFromRight, y);
-    layout.tooltips = buttonAt (width - tooltipsFromRight, y);
-    layout.presetBox = { boxX, (b - boxHeight) / 2 + boxY, juce::jmax (presetEdge, boxMinEdge) - boxEdgeGap,
-                         boxHeight };
-    return layout;
-}
-
-juce::String slotItemText (int slot, bool occupied, const juce::String& name)
-{
-    const auto number = juce::String::formatted (texts::slotNumberFormat, slot);
-    if (slot == 0)
-        return number + name;
-    if (! occupied)
-        return number + texts::emptySlot;
-    return number + (name.isEmpty() ? juce::String (texts::unnamedSlot) : name);
-}
-
-bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept
-{
-    return presetModified && ! performanceMode;
-}
-
 HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept
 {
     const auto modifiers = key.getModifiers().withoutMouseButtons();
-    const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
-    const juce::ModifierKeys commandShift (juce::ModifierKeys::commandModifier
-                                           | juce::ModifierKeys::shiftModifier);
-    // Letters arrive in either case, depending on the shift key.
-    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
-
-    if (modifiers == command && letter == 'Z')
-        return HistoryKey::undo;
-    if ((modifiers == command && letter == 'Y') || (modifiers == commandShift && letter == 'Z'))
-        return HistoryKey::redo;
-    return HistoryKey::none;
+    const auto others =
+        modifiers.getRawFlags() & ~(juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+    return historyKeyFor (
+        KeyChord{ key.getKeyCode(), modifiers.isCommandDown(), modifiers.isShiftDown(), others != 0 });
 }
 } // namespace kelm::topbar
 
 //==============================================================================
 TopPanel::TopPanel (KelmAudioProcessor& p)
     : processor (p)
+    , presetActions (p, *this)
+    , presetMenu (p, presetActions, presetMenuButton)
+    , mainMenu (p, *this, menuButton)
 {
     self = this;
 
+    createButtons();
+    connectButtons();
+    readButtonStates();
+    processor.parameterState().addParameterListener (kelm::paramIds::bypass, this);
+    createPresetBox();
+
+    presetActions.loadSlot = [this] (int slot) { loadSlot (slot); };
+    mainMenu.onControlsRefreshed = [this]
+    {
+        if (onControlsRefreshed)
+            onControlsRefreshed();
+    };
+
+    processor.addChangeListener (this);
+
+    startTimer (modifiedPollMs);
+    refresh();
+}
+
+TopPanel::~TopPanel()
+{
+    stopTimer();
+    processor.parameterState().removeParameterListener (kelm::paramIds::bypass, this);
+    processor.removeChangeListener (this);
+}
+
+void TopPanel::createButtons()
+{
     struct ButtonRow
     {
         juce::TextButton& button;
@@ -204,12 +154,25 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
             row.button.setTooltip (utf8 (row.tooltip));
         row.button.setClickingTogglesState (row.toggles);
     }
+}
 
+void TopPanel::styleButton (juce::TextButton& button, const juce::String& text)
+{
+    button.setButtonText (text);
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (barColours::button));
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOnStyled));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (barColours::textOff));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOnStyled));
+    addAndMakeVisible (button);
+}
+
+void TopPanel::connectButtons()
+{
     prevButton.onClick = [this] { stepSlot (-1); };
     nextButton.onClick = [this] { stepSlot (1); };
-    // Menu buttons open their menus; the actions live in the menu code.
-    menuButton.onClick = [this] { showHamburgerMenu(); };
-    presetMenuButton.onClick = [this] { showPresetMgmtMenu(); };
+    // Menu buttons open their menus; the menus run the actions.
+    menuButton.onClick = [this] { mainMenu.show(); };
+    presetMenuButton.onClick = [this] { presetMenu.show(); };
     undoButton.onClick = [this] { undoStep(); };
     redoButton.onClick = [this] { redoStep(); };
     powerButton.onClick = [this] { onPowerClicked(); };
@@ -227,45 +190,26 @@ TopPanel::TopPanel (KelmAudioProcessor& p)
         if (onBrandingToggled)
             onBrandingToggled (shown);
     };
+}
 
+void TopPanel::readButtonStates()
+{
     const auto bypass = processor.parameterState().getRawParameterValue (kelm::paramIds::bypass)->load();
     powerButton.setToggleState (bypass < 0.5f, juce::dontSendNotification);
-    processor.parameterState().addParameterListener (kelm::paramIds::bypass, this);
     tooltipsButton.setToggleState (true, juce::dontSendNotification);
     const auto& prefs = kelm::getAppPrefs();
     perfModeButton.setToggleState (kelm::readPerfMode (prefs), juce::dontSendNotification);
     logoButton.setToggleState (kelm::readShowBranding (prefs), juce::dontSendNotification);
+}
 
+void TopPanel::createPresetBox()
+{
     presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (barColours::boxBackground));
     presetBox.setColour (juce::ComboBox::textColourId, juce::Colour (barColours::boxText));
     presetBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (barColours::boxOutline));
     presetBox.setColour (juce::ComboBox::arrowColourId, juce::Colour (barColours::boxArrow));
     presetBox.onChange = [this] { onPresetBoxChanged(); };
     addAndMakeVisible (presetBox);
-
-    processor.addChangeListener (this);
-
-    lastDir = kelm::chooserStartFolder (kelm::readLastFileChooserDir (prefs, {}));
-
-    startTimer (modifiedPollMs);
-    refresh();
-}
-
-TopPanel::~TopPanel()
-{
-    stopTimer();
-    processor.parameterState().removeParameterListener (kelm::paramIds::bypass, this);
-    processor.removeChangeListener (this);
-}
-
-void TopPanel::styleButton (juce::TextButton& button, const juce::String& text)
-{
-    button.setButtonText (text);
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (barColours::button));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOnStyled));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (barColours::textOff));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOnStyled));
-    addAndMakeVisible (button);
 }
 
 void TopPanel::paint (juce::Graphics& g)
@@ -292,17 +236,14 @@ void TopPanel::resized()
 //==============================================================================
 void TopPanel::refresh()
 {
-    const int current = processor.getCurrentSlot();
+    const auto bank = kelm::topbar::readBank (processor);
 
     // Quietly: a pending change notification would load the slot selected below.
     presetBox.clear (juce::dontSendNotification);
     for (int slot = 0; slot <= kelm::presets::numSlots; ++slot)
-    {
-        const bool occupied = slot == 0 || processor.findSlotChild (slot).isValid();
-        const auto name = occupied ? processor.getSlotName (slot) : juce::String();
-        presetBox.addItem (kelm::topbar::slotItemText (slot, occupied, name), slot + 1);
-    }
-    presetBox.setSelectedId (current + 1, juce::dontSendNotification);
+        presetBox.addItem (
+            kelm::topbar::slotItemText (slot, bank.isOccupied (slot), bank.names[(size_t) slot]), slot + 1);
+    presetBox.setSelectedId (bank.currentSlot + 1, juce::dontSendNotification);
 
     const bool canUndo = processor.canUndo();
     undoButton.setEnabled (canUndo);
@@ -443,7 +384,7 @@ void TopPanel::showModifiedGuard (int targetSlot)
                 switch (result)
                 {
                     case guardChoice::saveAsNew:
-                        panel->onSaveAsClicked();
+                        panel->presetActions.saveAs();
                         break;
                     case guardChoice::overwrite:
                         panel->processor.saveToSlot (current);

@@ -1,118 +1,27 @@
 #pragma once
 
-#include "editor/widgets/PopupMenus.h"
+#include "editor/topbar/MainMenu.h"
+#include "editor/topbar/PresetActions.h"
+#include "editor/topbar/PresetMenu.h"
+#include "editor/topbar/TopBarRules.h"
 #include "editor/widgets/UnifontButtons.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
-/** The pure rules of the top bar: where everything sits, what a slot's item reads, how
-    the dialogs read their slot fields and which slots they offer, what the two menus
-    hold, and the file name an export proposes. */
 namespace kelm::topbar
 {
-/** The bounds of every control of the bar. */
-struct Layout
-{
-    juce::Rectangle<int> prev, next, presetMenu, perfMode, undo, redo, logo, tooltips, power, menu, presetBox;
-};
-
-/** The controls of a bar `width` × `height`: 28 × 28 buttons centred on the height less
-    4 px, two anchored at the left, two at 45 % of the width, three at the middle and
-    three at the right; the selector from x 118 to 45 % of the width less 93 px (331 px
-    at least for that edge), at most 22 px high. */
-Layout layoutBar (int width, int height) noexcept;
-
-/** A selector item: the slot number in three digits, two spaces and then the name, or
-    "(empty)" for an unoccupied bank slot, or "(unnamed)" for an occupied one without a
-    name. Slot 0 always shows `name`. */
-juce::String slotItemText (int slot, bool occupied, const juce::String& name);
-
-/** Reads the Save As dialog's slot field as a decimal integer: leading blanks skipped,
-    an optional sign, then the digits up to the first non-digit; 0 without digits. A
-    number too large for an int saturates. */
-int parseSlotField (const juce::String& text) noexcept;
-
-/** The slot the Save As dialog offers: the lowest unoccupied bank slot, 1 when all are
-    occupied. */
-int defaultSaveAsSlot (const KelmAudioProcessor& processor);
-
-/** The slot the destination prompt offers: the current slot (1 for slot 0), or, when
-    that one is occupied, the lowest unoccupied bank slot if there is one. */
-int defaultDestinationSlot (const KelmAudioProcessor& processor);
-
-/** The file name an export proposes for a slot's preset: the slot's name with every
-    space replaced by "_", then ".kelm.xml" ("My Warm Bass" gives My_Warm_Bass.kelm.xml).
-    Path separators, control characters and the characters common file systems refuse
-    become "_" too, a long name is shortened, and a name that would leave nothing, "."
-    or ".." before the suffix gives way to the slot's default name ("Slot_12"). */
-juce::String exportFileName (int slot, const juce::String& slotName);
-
-/** Whether switching slots must first ask what to do with unsaved changes: only when
-    the loaded preset is modified and performance mode is off. Stepping and picking in
-    the selector both go by this. */
-bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept;
-
-/** What a key press does in the editor. */
-enum class HistoryKey
-{
-    none,
-    undo,
-    redo
-};
-
-/** Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo (the command key on a Mac). Any other
-    key, or one of these with further modifiers, is not the editor's. */
+/** The history shortcut a key press is, by historyKeyFor (KeyChord); mouse buttons
+    held at the time do not count. */
 HistoryKey historyKeyFor (const juce::KeyPress& key) noexcept;
-
-/** The message of a failure report: `lead`, then the reason the operation gave, or
-    `fallback` when it gave none. The texts are UTF-8. */
-juce::String failureText (const char* lead, const juce::String& reason, const char* fallback);
-
-/** The item IDs of the preset-management menu. */
-namespace presetItem
-{
-inline constexpr int save = 1;
-inline constexpr int saveAs = 2;
-inline constexpr int rename = 3;
-inline constexpr int importPreset = 4;
-inline constexpr int exportPreset = 5;
-inline constexpr int copy = 6;
-inline constexpr int paste = 7;
-inline constexpr int importBank = 8;
-inline constexpr int exportBank = 9;
-} // namespace presetItem
-
-/** The item IDs of the main menu. */
-namespace mainItem
-{
-inline constexpr int makerBlog = 1;
-inline constexpr int productPage = 2;
-inline constexpr int help = 3;
-inline constexpr int video = 4;
-inline constexpr int community = 5;
-inline constexpr int reportBug = 6;
-inline constexpr int updates = 7;
-inline constexpr int about = 8;
-inline constexpr int refreshControls = 9;
-} // namespace mainItem
-
-/** The preset-management menu as it opens now: its items and their enabled states. */
-std::vector<MenuRow> presetMenuRows (const KelmAudioProcessor& processor);
-/** The main menu: links, "Refresh controls" and "About", all enabled. */
-std::vector<MenuRow> mainMenuRows();
-/** The menus are built with kelm::buildMenu. */
-using kelm::buildMenu;
 } // namespace kelm::topbar
 
 /** The bar across the top of the editor: the loaded preset slot with its "* " modified
-    marker, slot stepping and selection with the unsaved-changes guard, the main and
-    preset-management menus, undo, redo, power (the inverse of "bypass") and three user
-    options (tooltips, performance mode, logo). */
+    marker, slot stepping and selection with the unsaved-changes guard, undo, redo, power
+    (the inverse of "bypass") and three user options (tooltips, performance mode, logo).
+    The two menus and the preset actions are parts of their own that the bar holds. */
 class TopPanel : public juce::Component,
                  public juce::ChangeListener,
                  public juce::AudioProcessorValueTreeState::Listener,
@@ -140,57 +49,6 @@ public:
         take it; nothing when that history is empty. */
     void undoStep();
     void redoStep();
-    /** Gives a button its text and colours and makes it a visible child. */
-    void styleButton (juce::TextButton& button, const juce::String& text);
-
-    // The menus. Each shows itself asynchronously; the chosen item ID then goes to its
-    // handler, which ignores 0 (dismissed) and unknown IDs.
-    void showPresetMgmtMenu();
-    void showHamburgerMenu();
-    void handlePresetMenuItem (int itemId);
-    void handleMainMenuItem (int itemId);
-
-    // The preset-management actions. Dialogs, confirmations and file choosers are
-    // asynchronous: each returns at once and finishes in a callback, which does nothing
-    // once the panel is gone.
-    void onSaveClicked();
-    void onSaveAsClicked();
-    void onRenameClicked();
-    void onCopyClicked();
-    void onPasteClicked();
-    void onImportClicked();
-    void onExportClicked();
-    void onImportBankClicked();
-    void onExportBankClicked();
-    /** Asks for a slot 1 to 127 (with the Overwrite confirmation for an occupied one) and
-        calls `onChosen` with it, only while this panel exists. */
-    void promptDestinationSlot (const juce::String& title, std::function<void (int)> onChosen);
-
-    // The main menu's actions.
-    /** Sends every parameter's current value to the host and its listeners again,
-        without recording an undo step. */
-    void refreshControls();
-    void showAboutBox();
-    void openLink (const char* address);
-
-    /** What a file chooser is asked for. */
-    struct FileChooserRequest
-    {
-        juce::String title;
-        juce::File initialFile;
-        int flags = 0;
-    };
-
-    /** The folder the next file chooser starts in: `lastDir` while it exists, else the
-        user's documents folder if there is one, else the home folder. */
-    juce::File chooserFolder() const;
-
-    /** When set, file choosers are not shown: this is asked instead and returns the file
-        the user picked, or juce::File() for a cancelled chooser. The answer arrives
-        asynchronously, as a chooser's does. */
-    std::function<juce::File (const FileChooserRequest&)> chooseFileInstead;
-    /** When set, links are handed to this instead of the default browser. */
-    std::function<void (const juce::URL&)> openLinkInstead;
 
     KelmAudioProcessor& processor;
 
@@ -199,16 +57,30 @@ public:
     UnifontTextButton powerButton;
     juce::ComboBox presetBox;
 
+    /** Save, Save As, rename, the clipboard and the files, with their dialogs. */
+    PresetActions presetActions;
+    /** The "📚" menu, which runs the preset actions. */
+    PresetMenu presetMenu;
+    /** The "☰" menu. */
+    MainMenu mainMenu;
+
     std::function<void (bool)> onTooltipsToggled;
     std::function<void()> onControlsRefreshed;
     std::function<void()> onPresetLoaded;
     std::function<void (bool)> onBrandingToggled;
 
     bool modifiedShown = false;
-    std::unique_ptr<juce::FileChooser> fileChooser;
-    juce::File lastDir;
 
 private:
+    /** Gives every button its text, colours, tooltip and toggling, in child order. */
+    void createButtons();
+    /** Gives a button its text and colours and makes it a visible child. */
+    void styleButton (juce::TextButton& button, const juce::String& text);
+    /** What the buttons do when clicked. */
+    void connectButtons();
+    /** The power and option buttons as the parameter and the preferences have them. */
+    void readButtonStates();
+    void createPresetBox();
     /** Loads a slot and tells the editor. */
     void loadSlot (int slot);
     void onPresetBoxChanged();
@@ -217,30 +89,6 @@ private:
         when it asks, the marker is brought up to date at once. */
     bool guardSlotChange();
     void onPowerClicked();
-    /** Stores the live preset as the Save As dialog's fields ask, after the Overwrite
-        confirmation when the slot is occupied. */
-    void saveAs (const juce::String& slotField, const juce::String& name);
-    /** Stores the live preset in bank slot `slot`, names it `name` unless that is empty,
-        and makes it the current slot. */
-    void storeAs (int slot, const juce::String& name);
-    /** Runs a dialog built with text fields modally and asynchronously; it deletes itself
-        when dismissed. 150 ms after it opens, `focusField` takes the keyboard focus if
-        the dialog still exists. `onAnswer` gets the result and the dialog, which lives
-        until it returns, and is called only while this panel exists. */
-    void runFieldDialog (juce::AlertWindow* dialog, const char* focusField,
-                         std::function<void (TopPanel&, int, juce::AlertWindow&)> onAnswer);
-    /** Asks before `slot`'s preset is replaced; calls `onConfirmed` on "Overwrite". */
-    void confirmOverwrite (int slot, std::function<void (TopPanel&)> onConfirmed);
-    /** Shows a warning message; the title is UTF-8. */
-    void showWarning (const char* title, const juce::String& message);
-    /** Shows a file chooser (the only one: it replaces any in flight) or asks
-        `chooseFileInstead`. A returned file first becomes the last folder used, then
-        goes to `onChosen`; a cancelled chooser changes nothing. */
-    void launchFileChooser (const FileChooserRequest& request,
-                            std::function<void (TopPanel&, const juce::File&)> onChosen);
-    bool isSlotOccupied (int slot) const;
-    /** Slot 0, or an occupied bank slot. */
-    bool isCurrentPresetPresent() const;
 
     /** Copied into every posted bypass update, which runs only while the panel lives.
         Made on the message thread before the panel listens, so that copying it from the
@@ -248,6 +96,5 @@ private:
         thread making the component's first one. */
     juce::Component::SafePointer<TopPanel> self;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (TopPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopPanel)
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The main menu ("☰"): the project's web pages, "Refresh controls" and the about box. */
+class MainMenu
+{
+public:
+    /** The menu opens under `button`; the about box belongs to `owner`. Both outlive the
+        menu. */
+    MainMenu (KelmAudioProcessor& processor, juce::Component& owner, juce::Component& button);
+
+    /** Shows the menu asynchronously; the chosen item goes to handleItem while this
+        menu exists. */
+    void show();
+    /** Runs item `itemId`; 0 (dismissed) and unknown IDs do nothing. */
+    void handleItem (int itemId);
+
+    /** Sends every parameter's current value to the host and its listeners again,
+        without recording an undo step. */
+    void refreshControls();
+    void showAboutBox();
+    void openLink (const char* address);
+
+    /** When set, links are handed to this instead of the default browser. */
+    std::function<void (const juce::URL&)> openLinkInstead;
+    /** Called after "Refresh controls" has sent every value again. */
+    std::function<void()> onControlsRefreshed;
+
+private:
+    KelmAudioProcessor& processor;
+    juce::Component& owner;
+    juce::Component& button;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MainMenu)
+    JUCE_DECLARE_NON_COPYABLE (MainMenu)
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "editor/widgets/MenuRows.h"
+#include "state/StateIds.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <vector>
+
+/** The pure rules of the top bar: where everything sits, what a slot's item reads, how
+    the dialogs read their slot fields and which slots they offer, what the two menus
+    hold, and which keys are the editor's. They take values; the components build those
+    from the processor. */
+namespace kelm::topbar
+{
+/** The bounds of every control of the bar. */
+struct Layout
+{
+    juce::Rectangle<int> prev, next, presetMenu, perfMode, undo, redo, logo, tooltips, power, menu, presetBox;
+};
+
+/** The controls of a bar `width` × `height`: 28 × 28 buttons centred on the height less
+    4 px, two anchored at the left, two at 45 % of the width, three at the middle and
+    three at the right; the selector from x 118 to 45 % of the width less 93 px (331 px
+    at least for that edge), at most 22 px high. */
+Layout layoutBar (int width, int height) noexcept;
+
+/** The preset bank as the bar's menus and dialogs see it: the current slot, which slots
+    hold a preset and their names. */
+struct BankView
+{
+    int currentSlot = 0;
+    /** By slot number, 0 to numSlots. Slot 0, the parameter defaults, always holds one. */
+    std::array<bool, presets::numSlots + 1> occupied{};
+    /** The names of the occupied slots, by slot number; empty for the others. */
+    std::array<juce::String, presets::numSlots + 1> names;
+
+    /** Whether `slot` holds a preset; false for a number out of range. */
+    bool isOccupied (int slot) const noexcept;
+};
+
+/** Whether `slot` is one of the bank's, 1 to 127 (slot 0 is not). */
+bool isBankSlot (int slot) noexcept;
+
+/** A selector item: the slot number in three digits, two spaces and then the name, or
+    "(empty)" for an unoccupied bank slot, or "(unnamed)" for an occupied one without a
+    name. Slot 0 always shows `name`. */
+juce::String slotItemText (int slot, bool occupied, const juce::String& name);
+
+/** Reads the Save As dialog's slot field as a decimal integer: leading blanks skipped,
+    an optional sign, then the digits up to the first non-digit; 0 without digits. A
+    number too large for an int saturates. */
+int parseSlotField (const juce::String& text) noexcept;
+
+/** The slot the Save As dialog offers: the lowest unoccupied bank slot, 1 when all are
+    occupied. */
+int defaultSaveAsSlot (const BankView& bank) noexcept;
+
+/** The slot the destination prompt offers: the current slot (1 for slot 0), or, when
+    that one is occupied, the lowest unoccupied bank slot if there is one. */
+int defaultDestinationSlot (const BankView& bank) noexcept;
+
+/** Whether switching slots must first ask what to do with unsaved changes: only when
+    the loaded preset is modified and performance mode is off. Stepping and picking in
+    the selector both go by this. */
+bool slotChangeNeedsGuard (bool presetModified, bool performanceMode) noexcept;
+
+/** What a key press does in the editor. */
+enum class HistoryKey
+{
+    none,
+    undo,
+    redo
+};
+
+/** A key press as the history shortcuts read it: the key's code and which modifier keys
+    are held, mouse buttons left out. */
+struct KeyChord
+{
+    int keyCode = 0;
+    /** The command key (Ctrl, or ⌘ on a Mac). */
+    bool command = false;
+    bool shift = false;
+    /** Any further modifier key, such as Alt (or Ctrl on a Mac). */
+    bool otherModifiers = false;
+};
+
+/** Ctrl+Z undoes; Ctrl+Y and Ctrl+Shift+Z redo (the command key on a Mac). Any other
+    key, or one of these with further modifiers, is not the editor's. */
+HistoryKey historyKeyFor (const KeyChord& key) noexcept;
+
+/** The message of a failure report: `lead`, then the reason the operation gave, or
+    `fallback` when it gave none. The texts are UTF-8. */
+juce::String failureText (const char* lead, const juce::String& reason, const char* fallback);
+
+/** The item IDs of the preset-management menu. */
+namespace presetItem
+{
+inline constexpr int save = 1;
+inline constexpr int saveAs = 2;
+inline constexpr int rename = 3;
+inline constexpr int importPreset = 4;
+inline constexpr int exportPreset = 5;
+inline constexpr int copy = 6;
+inline constexpr int paste = 7;
+inline constexpr int importBank = 8;
+inline constexpr int exportBank = 9;
+} // namespace presetItem
+
+/** The item IDs of the main menu. */
+namespace mainItem
+{
+inline constexpr int makerBlog = 1;
+inline constexpr int productPage = 2;
+inline constexpr int help = 3;
+inline constexpr int video = 4;
+inline constexpr int community = 5;
+inline constexpr int reportBug = 6;
+inline constexpr int updates = 7;
+inline constexpr int about = 8;
+inline constexpr int refreshControls = 9;
+} // namespace mainItem
+
+/** The preset-management menu as it opens with this bank: its items and their enabled
+    states. */
+std::vector<MenuRow> presetMenuRows (const BankView& bank);
+/** The main menu: links, "Refresh controls" and "About", all enabled. */
+std::vector<MenuRow> mainMenuRows();
+} // namespace kelm::topbar

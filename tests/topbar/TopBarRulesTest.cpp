@@ -1,0 +1,161 @@
+#include "editor/topbar/TopBarRules.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <limits>
+
+namespace
+{
+using namespace kelm::topbar;
+
+constexpr int barHeight = 38;
+
+/** A bank at `current` whose occupied bank slots are `slots` (slot 0 always is). */
+BankView bankWith (int current, std::initializer_list<int> slots)
+{
+    BankView bank;
+    bank.currentSlot = current;
+    bank.occupied[0] = true;
+    for (const int slot : slots)
+        bank.occupied[(size_t) slot] = true;
+    return bank;
+}
+
+BankView fullBank (int current)
+{
+    auto bank = bankWith (current, {});
+    bank.occupied.fill (true);
+    return bank;
+}
+
+TEST (TopPanelRules, LayoutAtASmallHeightKeepsTheSelectorInside)
+{
+    struct Row
+    {
+        int height, buttonY, boxY, boxHeight;
+    };
+    // The buttons are centred on the height less 4 px; the selector shrinks with it.
+    for (const auto& row : { Row{ 38, 5, 8, 22 }, Row{ 20, -4, 2, 16 }, Row{ 3, -12, 2, 0 } })
+    {
+        const auto layout = layoutBar (1220, row.height);
+        EXPECT_EQ (layout.prev.getY(), row.buttonY) << row.height;
+        EXPECT_EQ (layout.menu.getY(), row.buttonY) << row.height;
+        EXPECT_EQ (layout.presetBox, juce::Rectangle<int> (118, row.boxY, 338, row.boxHeight)) << row.height;
+    }
+}
+
+TEST (TopPanelRules, SelectorNeverEndsLeftOfItsMinimumEdge)
+{
+    // 45 % of 600 is 270, below the 331 px edge: the width stays 331 − 211.
+    EXPECT_EQ (layoutBar (600, barHeight).presetBox.getWidth(), 120);
+    EXPECT_EQ (layoutBar (2440, barHeight).presetBox.getWidth(), 1098 - 211);
+}
+
+TEST (TopPanelRules, SlotItemText)
+{
+    struct Row
+    {
+        int slot;
+        bool occupied;
+        const char* name;
+        const char* expected;
+    };
+    for (const auto& row : { Row{ 0, true, "Init", "000  Init" }, Row{ 7, false, "", "007  (empty)" },
+                             Row{ 12, true, "", "012  (unnamed)" }, Row{ 127, true, "Lead", "127  Lead" } })
+        EXPECT_EQ (slotItemText (row.slot, row.occupied, row.name), juce::String (row.expected)) << row.slot;
+}
+
+TEST (TopPanelRules, ParseSlotField)
+{
+    struct Row
+    {
+        const char* text;
+        int expected;
+    };
+    for (const auto& row :
+         { Row{ "12", 12 }, Row{ " 12", 12 }, Row{ "\t7", 7 }, Row{ "12abc", 12 }, Row{ "1 2", 1 },
+           Row{ "abc", 0 }, Row{ "", 0 }, Row{ "-3", -3 }, Row{ "+9", 9 }, Row{ "- 5", 0 }, Row{ "007", 7 },
+           Row{ "99999999999", std::numeric_limits<int>::max() } })
+        EXPECT_EQ (parseSlotField (row.text), row.expected) << '"' << row.text << '"';
+}
+
+TEST (TopPanelRules, OnlyTheHistoryShortcutsAreTheEditorsKeys)
+{
+    struct Row
+    {
+        KeyChord key;
+        HistoryKey expected;
+    };
+    // Key code, command, shift, further modifiers.
+    const Row rows[] = {
+        { { 'z', true, false, false }, HistoryKey::undo },  { { 'Z', true, false, false }, HistoryKey::undo },
+        { { 'y', true, false, false }, HistoryKey::redo },  { { 'Z', true, true, false }, HistoryKey::redo },
+        { { 'y', true, true, false }, HistoryKey::none },   { { 'z', true, false, true }, HistoryKey::none },
+        { { 'z', false, false, true }, HistoryKey::none },  { { 'z', false, true, false }, HistoryKey::none },
+        { { 'z', false, false, false }, HistoryKey::none }, { { 'x', true, false, false }, HistoryKey::none },
+        { { ' ', true, false, false }, HistoryKey::none },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (historyKeyFor (row.key), row.expected)
+            << (char) row.key.keyCode << row.key.command << row.key.shift << row.key.otherModifiers;
+}
+
+TEST (TopPanelRules, FailureTextGivesTheReasonElseTheFallback)
+{
+    EXPECT_EQ (failureText ("Export failed. ", "Disk full.", "Unknown."), "Export failed. Disk full.");
+    EXPECT_EQ (failureText ("Export failed. ", {}, "Unknown."), "Export failed. Unknown.");
+    EXPECT_EQ (failureText ("", "Not a preset.", "Fixed."), "Not a preset.");
+    EXPECT_EQ (failureText ("", {}, "Fixed \xe2\x80\x94 text."),
+               juce::String::fromUTF8 ("Fixed \xe2\x80\x94 text."));
+}
+
+TEST (TopPanelRules, DefaultSaveAsSlotIsTheLowestFreeOne)
+{
+    EXPECT_EQ (defaultSaveAsSlot (bankWith (0, {})), 1);
+    EXPECT_EQ (defaultSaveAsSlot (bankWith (4, { 1, 2, 4 })), 3);
+    EXPECT_EQ (defaultSaveAsSlot (fullBank (0)), 1);
+}
+
+TEST (TopPanelRules, DefaultDestinationIsTheCurrentSlotUnlessItIsTaken)
+{
+    struct Row
+    {
+        const char* situation;
+        BankView bank;
+        int expected;
+    };
+    const Row rows[] = {
+        { "slot 0 offers slot 1", bankWith (0, {}), 1 },
+        { "slot 0 with slot 1 taken", bankWith (0, { 1, 2 }), 3 },
+        { "an empty current slot", bankWith (9, { 1, 2 }), 9 },
+        { "an occupied current slot", bankWith (9, { 1, 9 }), 2 },
+        { "a full bank keeps the current slot", fullBank (9), 9 },
+        { "a full bank at slot 0", fullBank (0), 1 },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (defaultDestinationSlot (row.bank), row.expected) << row.situation;
+}
+
+TEST (TopPanelRules, OnlyAModifiedPresetOutsidePerformanceModeIsGuarded)
+{
+    EXPECT_TRUE (slotChangeNeedsGuard (true, false));
+    EXPECT_FALSE (slotChangeNeedsGuard (true, true));
+    EXPECT_FALSE (slotChangeNeedsGuard (false, false));
+    EXPECT_FALSE (slotChangeNeedsGuard (false, true));
+}
+
+TEST (TopPanelRules, BankSlotsAreOneTo127AndOutOfRangeSlotsAreEmpty)
+{
+    for (const int slot : { 1, 64, 127 })
+        EXPECT_TRUE (isBankSlot (slot)) << slot;
+    for (const int slot : { -1, 0, 128 })
+        EXPECT_FALSE (isBankSlot (slot)) << slot;
+
+    const auto bank = fullBank (0);
+    EXPECT_TRUE (bank.isOccupied (0));
+    EXPECT_TRUE (bank.isOccupied (127));
+    EXPECT_FALSE (bank.isOccupied (-1));
+    EXPECT_FALSE (bank.isOccupied (128));
+}
+} // namespace
