@@ -1,6 +1,6 @@
 #include "editor/PluginEditor.h"
 
-#include "editor/look/EditorColours.h"
+#include "editor/look/Palette.h"
 #include "editor/prefs/EditorPrefs.h"
 
 namespace
@@ -113,7 +113,7 @@ bool KelmAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void KelmAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (kelm::colours::editorBackground);
+    g.fillAll (juce::Colour (kelm::palette::editorBackground));
 }
 
 void KelmAudioProcessorEditor::resized()

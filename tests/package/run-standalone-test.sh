@@ -40,7 +40,7 @@ drag_dx=120 drag_dy=-80
 # A point below the EQ panel: no handle, tooltip or read-out there.
 rest_x=610 rest_y=620
 
-# Colours (plugin/editor/topbar/TopPanel.cpp, plugin/editor/panel/PanelColours.h). JUCE draws a button's fill
+# Colours (plugin/editor/look/Palette.h). JUCE draws a button's fill
 # with its saturation scaled, so a sample is taken for the nearer of lit and unlit.
 lit=80d8d0 unlit=1c2a32 handle=f0e0c0
 deadline_seconds=60

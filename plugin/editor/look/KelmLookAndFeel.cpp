@@ -1,6 +1,7 @@
 #include "editor/look/KelmLookAndFeel.h"
 
 #include "editor/look/LookRules.h"
+#include "editor/look/Palette.h"
 
 #include <BinaryData.h>
 
@@ -70,9 +71,10 @@ KelmLookAndFeel::KelmLookAndFeel (const FontFiles& files)
 
     setDefaultSansSerifTypeface (averiaTypeface);
 
-    setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (kelm::tooltipBackgroundArgb));
-    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (kelm::tooltipOutlineArgb));
-    setColour (juce::TooltipWindow::textColourId, juce::Colour (kelm::tooltipTextArgb));
+    setColour (juce::TooltipWindow::backgroundColourId,
+               juce::Colour (kelm::palette::look::tooltipBackground));
+    setColour (juce::TooltipWindow::outlineColourId, juce::Colour (kelm::palette::look::tooltipOutline));
+    setColour (juce::TooltipWindow::textColourId, juce::Colour (kelm::palette::look::tooltipText));
 }
 
 juce::Typeface::Ptr KelmLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -162,7 +164,7 @@ void KelmLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     g.setColour (slider.findColour (juce::Slider::trackColourId));
     g.strokePath (value, stroke);
 
-    g.setColour (juce::Colour (kelm::rotaryCentreMarkArgb));
+    g.setColour (juce::Colour (kelm::palette::look::rotaryCentreMark));
     g.drawLine (shape.centreMark, kelm::rotaryCentreMarkThickness);
 
     juce::Path pointer;

@@ -12,14 +12,6 @@
 namespace kelm
 {
 //==============================================================================
-// Colours (ARGB).
-
-inline constexpr juce::uint32 tooltipBackgroundArgb = 0xFF1C2A32;
-inline constexpr juce::uint32 tooltipOutlineArgb = 0xFF385460;
-inline constexpr juce::uint32 tooltipTextArgb = 0xFFC8D8D0;
-inline constexpr juce::uint32 rotaryCentreMarkArgb = 0xFFE4ECF8;
-
-//==============================================================================
 // Fonts.
 
 /** The height the default sans-serif options start from when a face is missing, before

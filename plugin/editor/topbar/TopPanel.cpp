@@ -1,25 +1,12 @@
 #include "editor/topbar/TopPanel.h"
 
-#include "editor/look/EditorColours.h"
+#include "editor/look/Palette.h"
 #include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/ProcessorBank.h"
 
 namespace
 {
-namespace barColours
-{
-constexpr juce::uint32 button = 0xff1c2a32;
-constexpr juce::uint32 buttonOnStyled = 0xff303d44;
-constexpr juce::uint32 textOff = 0xffc8d8d0;
-constexpr juce::uint32 textOnStyled = 0xff80d8d0;
-/** A lit button: the styled "on" colours are replaced by these on every button. */
-constexpr juce::uint32 buttonOn = 0xff80d8d0;
-constexpr juce::uint32 textOn = 0xff121b20;
-constexpr juce::uint32 boxBackground = 0xff121b20;
-constexpr juce::uint32 boxText = 0xffc8d8d0;
-constexpr juce::uint32 boxOutline = 0xff272f34;
-constexpr juce::uint32 boxArrow = 0xffc8d8d0;
-} // namespace barColours
+namespace barColours = kelm::palette::bar;
 
 /** Every text is UTF-8. */
 namespace texts
@@ -214,7 +201,7 @@ void TopPanel::createPresetBox()
 
 void TopPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (kelm::colours::editorBackground);
+    g.fillAll (juce::Colour (kelm::palette::editorBackground));
 }
 
 void TopPanel::resized()
