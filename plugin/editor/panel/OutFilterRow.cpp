@@ -1,8 +1,8 @@
 #include "editor/panel/OutFilterRow.h"
 
-#include "editor/look/KelmLookAndFeel.h"
-#include "editor/look/LookRules.h"
+#include "editor/panel/PanelColours.h"
 #include "editor/panel/PanelControls.h"
+#include "editor/panel/PanelShapes.h"
 
 #include <BinaryData.h>
 
@@ -12,113 +12,16 @@
 
 namespace
 {
-namespace rowColours
-{
-/** The background, lit background, text and lit text of a button. */
-struct ButtonColours
-{
-    juce::uint32 background, on, text, textOn;
-};
-
-constexpr ButtonColours tabA{ 0xff283840, 0xffa0d8d0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours tabB{ 0xff283840, 0xffe8d090, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours link{ 0xff283840, 0xff50a8a0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours msSwitch{ 0xff1c2a32, 0xff80d8d0, 0xffc8d8d0, 0xff121b20 };
-/** The delta and P/X buttons. */
-constexpr ButtonColours square{ 0xff3e3418, 0xffd4a84a, 0xffd4a84a, 0xff0c1318 };
-
-constexpr juce::uint32 knobBackground = 0xff2c4450;
-constexpr juce::uint32 knobTrack = 0xff4a8a8a;
-constexpr juce::uint32 knobThumb = 0xffe4ecf8;
-constexpr juce::uint32 caption = 0xffc8d8d0;
-} // namespace rowColours
-
-/** Every text is UTF-8. */
-namespace texts
-{
-constexpr const char* tabA = "A";
-constexpr const char* tabB = "B";
-constexpr const char* link = "Link";
-constexpr const char* linkTip = "on: link channels. off: restore previous. double click reset just these to "
-                                "their default";
-constexpr const char* msTip = "L/R = normal stereo. M/S = left tab EQs the mid (center), right tab the side "
-                              "(stereo edges).";
-constexpr const char* mixTip =
-    "mix — L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) to "
-    "sides (right end), default 50% = neutral. Level stays flat across the travel.";
-constexpr const char* eqModeTip = "P=HP/LP Pass filters, X=tilt EQ";
-constexpr const char* passMode = "P";
-constexpr const char* tiltMode = "X";
-constexpr const char* lrSwitch = "L/R";
-constexpr const char* msSwitch = "M/S";
-constexpr const char* dry = "Dry";
-constexpr const char* wet = "Wet";
-constexpr const char* mono = "Mono";
-constexpr const char* sides = "Sides";
-
-constexpr const char* leftName = "L";
-constexpr const char* rightName = "R";
-constexpr const char* midName = "M";
-constexpr const char* sideName = "S";
-
-constexpr const char* monitorOnly = "delta monitor";
-constexpr const char* monitorAndFlip = "delta monitor / polarity flip";
-constexpr const char* cycleBoth = "click to cycle — ";
-constexpr const char* cycleBothEnd = " (both channels). Double-click to reset.";
-constexpr const char* channelPrefix = "Ch ";
-constexpr const char* cycleOne = ": click to cycle — ";
-constexpr const char* cycleOneEnd = ". Double-click to reset.";
-constexpr const char* tabTipStart = "Channel ";
-constexpr const char* tabTipMiddle = ". Double-click to reset ";
-constexpr const char* tabTipEnd = "'s filter to defaults.";
-
-/** Buttons drawn with the Unifont glyphs. */
-constexpr const char* unifontId = "unifont";
-} // namespace texts
-
 /** The hidden sliders' names and component IDs, by role. */
 constexpr std::array<const char*, OutFilterRow::numRoles> roleNames{
     "HP", "HpQ", "F", "G", "Q", "LP", "LpQ", "BassTiltF", "BassTiltG", "TrebTiltF", "TrebTiltG"
 };
 
-/** The parameter stem of each role. */
-constexpr std::array<kelm::StripParam, OutFilterRow::numRoles> roleStems{
-    kelm::StripParam::hp,        kelm::StripParam::hpQ,       kelm::StripParam::midF,
-    kelm::StripParam::midG,      kelm::StripParam::midQ,      kelm::StripParam::lp,
-    kelm::StripParam::lpQ,       kelm::StripParam::bassTiltF, kelm::StripParam::bassTiltG,
-    kelm::StripParam::trebTiltF, kelm::StripParam::trebTiltG
-};
-
 /** The bell's frequency, gain and Q roles. */
-constexpr std::array<int, 3> bellRoles{ 2, 3, 4 };
+constexpr std::array<kelm::edit::Role, 3> bellRoles{ kelm::edit::Role::bellFreq, kelm::edit::Role::bellGain,
+                                                     kelm::edit::Role::bellQ };
 
-constexpr int tabRadioGroup = 1001;
-constexpr float disabledLinkAlpha = 0.4f;
-constexpr float enabledAlpha = 1.0f;
-constexpr float captionFontHeight = 12.0f;
-/** The mix a switch to M/S or L/R sets, normalised, and the knob's double-click value. */
-constexpr float msMix = 0.5f;
-constexpr float lrMix = 1.0f;
-constexpr int polarityFlip = 2;
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
-void setButtonColours (juce::TextButton& button, const rowColours::ButtonColours& colours)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (colours.background));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (colours.on));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (colours.text));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (colours.textOn));
-}
-
-void setTextIfChanged (juce::Button& button, const juce::String& text)
-{
-    if (button.getButtonText() != text)
-        button.setButtonText (text);
-}
+constexpr int polarityFlip = static_cast<int> (kelm::DeltaMode::polarityFlip);
 
 /** The A and B IDs of a stem among the editor's list (stem by stem, A before B). */
 OutFilterRow::IdPair idPairOf (const juce::StringArray& ids, kelm::StripParam stem)
@@ -127,74 +30,6 @@ OutFilterRow::IdPair idPairOf (const juce::StringArray& ids, kelm::StripParam st
     return { ids[index], ids[index + 1] };
 }
 } // namespace
-
-//==============================================================================
-namespace kelm::panel
-{
-ControlsLayout layoutControls (int width, int height) noexcept
-{
-    ControlsLayout layout;
-    layout.tabA = { tabX, height / 4 - tabHeight / 2, tabWidth, tabHeight };
-    layout.tabB = { tabX, 3 * height / 4 - tabHeight / 2, tabWidth, tabHeight };
-
-    const auto squareX = width - squareColumnFromRight;
-    layout.deltaA = { squareX, deltaATop, squareSize, squareSize };
-    layout.modeA = { squareX, modeATop, squareSize, squareSize };
-    layout.deltaB = { squareX, height - deltaBFromBottom, squareSize, squareSize };
-    layout.modeB = { squareX, height - modeBFromBottom, squareSize, squareSize };
-
-    const auto knobX = width - knobColumnFromRight;
-    const auto middle = height / 2;
-    const auto captionY = middle + knobSize / 2;
-    layout.link = { knobX, middle - linkAboveCentre, knobSize, wideButtonHeight };
-    layout.mix = { knobX, middle - knobSize / 2, knobSize, knobSize };
-    layout.mixLeft = { knobX, captionY, captionWidth, captionHeight };
-    layout.mixRight = { width - rightCaptionFromRight, captionY, captionWidth, captionHeight };
-    layout.ms = { knobX, middle + msBelowCentre, knobSize, wideButtonHeight };
-
-    layout.graph = { graph::cellLeft, 0, width - graph::panelReservedWidth, height };
-    return layout;
-}
-
-int nextDeltaValue (int current, bool midSide) noexcept
-{
-    if (current == 0)
-        return 1;
-    if (current == 1 && ! midSide)
-        return polarityFlip;
-    return 0;
-}
-
-DeltaFace deltaFace (int value) noexcept
-{
-    static constexpr std::array<const char*, limits::maxDeltaMode + 1> faces{ deltaText, deltaText,
-                                                                              zeroText };
-    return { faces[static_cast<size_t> (juce::jlimit (0, limits::maxDeltaMode, value))], value > 0 };
-}
-
-juce::String channelName (int channel, bool midSide)
-{
-    if (midSide)
-        return channel == 0 ? texts::midName : texts::sideName;
-    return channel == 0 ? texts::leftName : texts::rightName;
-}
-
-juce::String deltaTooltip (int channel, bool linked, bool midSide)
-{
-    const juce::String description (midSide ? texts::monitorOnly : texts::monitorAndFlip);
-
-    if (linked)
-        return utf8 (texts::cycleBoth) + description + texts::cycleBothEnd;
-
-    return texts::channelPrefix + channelName (channel, midSide) + utf8 (texts::cycleOne) + description
-           + texts::cycleOneEnd;
-}
-
-juce::String tabTooltip (const juce::String& name)
-{
-    return texts::tabTipStart + name + texts::tabTipMiddle + name + texts::tabTipEnd;
-}
-} // namespace kelm::panel
 
 //==============================================================================
 const juce::StringArray& OutFilterRow::eqParameterIds()
@@ -212,22 +47,24 @@ const juce::StringArray& OutFilterRow::eqParameterIds()
 }
 
 OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorValueTreeState& state,
-                            const juce::StringArray& parameterIds)
+                            const juce::StringArray& parameterIds, SpectrumTaps spectrumTaps)
     : apvts (state)
     , title (titleText)
+    , taps (spectrumTaps)
+    , column (state, kelm::paramIds::mix)
 {
     // A missing ID reads as empty: every step that would use it is skipped.
     jassert (parameterIds.size() == numParameterIds);
     setName (title);
     self = this;
 
-    for (size_t role = 0; role < roleStems.size(); ++role)
-        roleIds[role] = idPairOf (parameterIds, roleStems[role]);
+    for (size_t role = 0; role < roleIds.size(); ++role)
+        roleIds[role] = idPairOf (parameterIds, kelm::edit::roleParams[role]);
     deltaIds = idPairOf (parameterIds, kelm::StripParam::delta);
     modeIds = idPairOf (parameterIds, kelm::StripParam::eqModeX);
 
     configureHiddenSliders();
-    configureButtons();
+    configureControls();
 
     for (const auto* id : { &deltaIds.a, &deltaIds.b, &modeIds.a, &modeIds.b })
         apvts.addParameterListener (*id, this);
@@ -246,8 +83,6 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
     showLinkState();
     syncDeltaButtonsFromParam();
     syncEqModeXButtonFromParam();
-
-    configureMixControls();
     showMidSideLabels();
 
     yinyang = juce::Drawable::createFromImageData (BinaryData::yinyang_svg,
@@ -259,7 +94,7 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
 OutFilterRow::~OutFilterRow()
 {
     stopTimer();
-    for (auto* tap : { inputTap, outputTap })
+    for (auto* tap : { taps.input, taps.output })
         if (tap != nullptr)
             tap->enabled.store (false);
 
@@ -295,36 +130,16 @@ void OutFilterRow::configureHiddenSliders()
     }
 }
 
-void OutFilterRow::configureButtons()
+void OutFilterRow::configureControls()
 {
-    tabA.setButtonText (texts::tabA);
-    tabB.setButtonText (texts::tabB);
-    setButtonColours (tabA, rowColours::tabA);
-    setButtonColours (tabB, rowColours::tabB);
-    for (auto* tab : { &tabA, &tabB })
+    column.onTabClick = [this] (int channel) { selectChannel (channel); };
+    column.onTabDoubleClick = [this] (int channel)
     {
-        tab->setClickingTogglesState (false);
-        tab->setRadioGroupId (tabRadioGroup);
-    }
-    tabA.setToggleState (true, juce::dontSendNotification);
-    tabA.onClick = [this] { selectChannel (0); };
-    tabB.onClick = [this] { selectChannel (1); };
-    tabA.onDoubleClick = [this] { resetChannelDefaults (0); };
-    tabB.onDoubleClick = [this]
-    {
-        if (! isLinked())
-            resetChannelDefaults (1);
+        if (channel == 0 || ! isLinked())
+            resetChannelDefaults (channel);
     };
-    addAndMakeVisible (tabA);
-    addAndMakeVisible (tabB);
-
-    linkButton.setButtonText (texts::link);
-    linkButton.setClickingTogglesState (true);
-    linkButton.setToggleState (false, juce::dontSendNotification);
-    setButtonColours (linkButton, rowColours::link);
-    linkButton.setTooltip (texts::linkTip);
-    linkButton.onClick = [this] { setLinked (linkButton.getToggleState()); };
-    linkButton.onDoubleClick = [this]
+    column.onLinkClick = [this] (bool on) { setLinked (on); };
+    column.onLinkDoubleClick = [this]
     {
         Writes writes;
         for (int channel = 0; channel < kelm::numStrips; ++channel)
@@ -335,62 +150,23 @@ void OutFilterRow::configureButtons()
         }
         commit (writes);
     };
-    addAndMakeVisible (linkButton);
-
-    for (auto* delta : { &deltaButtonA, &deltaButtonB })
-    {
-        setButtonColours (*delta, rowColours::square);
-        delta->setComponentID (texts::unifontId);
-        addAndMakeVisible (*delta);
-    }
-    updateDeltaTooltips();
-    deltaButtonA.onClick = [this] { clickDelta (0); };
-    deltaButtonB.onClick = [this] { clickDelta (1); };
-    deltaButtonA.onDoubleClick = [this] { resetDelta (0); };
-    deltaButtonB.onDoubleClick = [this] { resetDelta (1); };
-
-    for (auto* mode : { &eqModeButtonA, &eqModeButtonB })
-    {
-        mode->setClickingTogglesState (true);
-        setButtonColours (*mode, rowColours::square);
-        mode->setButtonText (texts::passMode);
-        mode->setTooltip (texts::eqModeTip);
-        addAndMakeVisible (*mode);
-    }
-    eqModeButtonA.onClick = [this] { clickEqMode (0); };
-    eqModeButtonB.onClick = [this] { clickEqMode (1); };
-}
-
-void OutFilterRow::configureMixControls()
-{
-    setButtonColours (msButton, rowColours::msSwitch);
-    msButton.setClickingTogglesState (true);
-    msButton.setTooltip (texts::msTip);
-    msButton.setToggleState (isMidSide(), juce::dontSendNotification);
-    msButton.onClick = [this] { clickMsButton(); };
-    addAndMakeVisible (msButton);
-
-    mixSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    mixSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    mixSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (rowColours::knobBackground));
-    mixSlider.setColour (juce::Slider::trackColourId, juce::Colour (rowColours::knobTrack));
-    mixSlider.setColour (juce::Slider::thumbColourId, juce::Colour (rowColours::knobThumb));
-    mixSlider.setTooltip (utf8 (texts::mixTip));
-    addAndMakeVisible (mixSlider);
-    mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        apvts, kelm::paramIds::mix, mixSlider);
-
-    mixLeftLabel.setJustificationType (juce::Justification::centredLeft);
-    mixRightLabel.setJustificationType (juce::Justification::centredRight);
-    for (auto* label : { &mixLeftLabel, &mixRightLabel })
-    {
-        label->setColour (juce::Label::textColourId, juce::Colour (rowColours::caption));
-        label->setFont (getAveriaFont (captionFontHeight, {}));
-        addAndMakeVisible (*label);
-    }
+    column.onDeltaClick = [this] (int channel) { clickDelta (channel); };
+    column.onDeltaDoubleClick = [this] (int channel) { resetDelta (channel); };
+    column.onModeClick = [this] (int channel, bool tilt) { clickEqMode (channel, tilt); };
+    column.onMidSideClick = [this] (bool ms) { clickMsButton (ms); };
+    addAndMakeVisible (column);
 }
 
 //==============================================================================
+const OutFilterRow::IdPair& OutFilterRow::idsOf (kelm::StripParam param) const noexcept
+{
+    if (param == kelm::StripParam::delta)
+        return deltaIds;
+    if (param == kelm::StripParam::eqModeX)
+        return modeIds;
+    return roleIds[static_cast<size_t> (*kelm::edit::roleOf (param))];
+}
+
 juce::RangedAudioParameter* OutFilterRow::findParameter (const juce::String& id) const
 {
     return id.isEmpty() ? nullptr : apvts.getParameter (id);
@@ -562,13 +338,8 @@ void OutFilterRow::setLinked (bool on)
 
 void OutFilterRow::showLinkState()
 {
-    const auto linked = isLinked();
-    linkButton.setToggleState (linked, juce::dontSendNotification);
-    tabB.setEnabled (! linked);
-
     const auto channel = editedChannel();
-    tabA.setToggleState (channel == 0, juce::dontSendNotification);
-    tabB.setToggleState (channel == 1, juce::dontSendNotification);
+    column.showLink (isLinked(), channel);
     if (channel != boundChannel)
         rebindAttachments();
     syncDeltaButtonsFromParam();
@@ -593,24 +364,8 @@ void OutFilterRow::onMsModeChanged (bool ms)
 
 void OutFilterRow::showMidSideLabels()
 {
-    const auto ms = isMidSide();
-
-    linkButton.setEnabled (! ms);
-    linkButton.setAlpha (ms ? disabledLinkAlpha : enabledAlpha);
-
-    for (auto* tab : { &tabA, &tabB })
-    {
-        const auto name = kelm::panel::channelName (tab == &tabA ? 0 : 1, ms);
-        setTextIfChanged (*tab, name);
-        tab->setTooltip (kelm::panel::tabTooltip (name));
-    }
+    column.showMidSide (isMidSide());
     updateDeltaTooltips();
-
-    msButton.setToggleState (ms, juce::dontSendNotification);
-    msButton.setButtonText (ms ? texts::msSwitch : texts::lrSwitch);
-    mixLeftLabel.setText (ms ? texts::mono : texts::dry, juce::dontSendNotification);
-    mixRightLabel.setText (ms ? texts::sides : texts::wet, juce::dontSendNotification);
-    mixSlider.defaultValue = ms ? msMix : lrMix;
     repaint();
 }
 
@@ -662,18 +417,15 @@ void OutFilterRow::resetDelta (int channel)
     commit (writes);
 }
 
-void OutFilterRow::clickEqMode (int channel)
+void OutFilterRow::clickEqMode (int channel, bool tilt)
 {
-    const auto& button = channel == 0 ? eqModeButtonA : eqModeButtonB;
-
     Writes writes;
-    addWrite (writes, modeIds, channel, button.getToggleState() ? 1.0f : 0.0f);
+    addWrite (writes, modeIds, channel, tilt ? 1.0f : 0.0f);
     commit (writes);
 }
 
-void OutFilterRow::clickMsButton()
+void OutFilterRow::clickMsButton (bool ms)
 {
-    const auto ms = msButton.getToggleState();
     const auto wasLinked = isLinked();
     const auto linkWrites = link.userSetsMidSide (ms, filterParams (1));
 
@@ -682,7 +434,7 @@ void OutFilterRow::clickMsButton()
     if (auto* msMode = findParameter (kelm::paramIds::msMode))
         writes.push_back ({ msMode, ms ? 1.0f : 0.0f });
     if (auto* mix = findParameter (kelm::paramIds::mix))
-        writes.push_back ({ mix, ms ? msMix : lrMix });
+        writes.push_back ({ mix, ms ? kelm::panel::msMix : kelm::panel::lrMix });
     if (linkWrites.clearPolarityFlips)
         for (int channel = 0; channel < kelm::numStrips; ++channel)
             if (const auto& id = deltaIds.forChannel (channel);
@@ -701,33 +453,20 @@ void OutFilterRow::clickMsButton()
 void OutFilterRow::syncEqModeXButtonFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-    {
-        auto& button = channel == 0 ? eqModeButtonA : eqModeButtonB;
-        const auto tilt = realValueOf (modeIds.forChannel (channel)) > 0.5f;
-        button.setToggleState (tilt, juce::dontSendNotification);
-        setTextIfChanged (button, tilt ? texts::tiltMode : texts::passMode);
-    }
+        column.showMode (channel, realValueOf (modeIds.forChannel (channel)) > 0.5f);
     repaint();
 }
 
 void OutFilterRow::syncDeltaButtonsFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-    {
-        auto& button = channel == 0 ? deltaButtonA : deltaButtonB;
-        const auto face =
-            kelm::panel::deltaFace (static_cast<int> (realValueOf (deltaIds.forChannel (channel))));
-        button.setToggleState (face.lit, juce::dontSendNotification);
-        setTextIfChanged (button, utf8 (face.text));
-        button.repaint();
-    }
+        column.showDelta (
+            channel, kelm::panel::deltaFace (static_cast<int> (realValueOf (deltaIds.forChannel (channel)))));
 }
 
 void OutFilterRow::updateDeltaTooltips()
 {
-    deltaButtonA.setTooltip (kelm::panel::deltaTooltip (0, isLinked(), isMidSide()));
-    if (! isLinked())
-        deltaButtonB.setTooltip (kelm::panel::deltaTooltip (1, false, isMidSide()));
+    column.showDeltaTooltips (isLinked(), isMidSide());
 }
 
 //==============================================================================
@@ -789,30 +528,71 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
 //==============================================================================
 void OutFilterRow::resized()
 {
-    const auto layout = kelm::panel::layoutControls (getWidth(), getHeight());
+    column.setBounds (getLocalBounds());
+    column.resized();
 
-    const auto linked = isLinked();
-    tabA.setVisible (! linked);
-    tabB.setVisible (! linked);
-    if (! linked)
-    {
-        tabA.setBounds (layout.tabA);
-        tabB.setBounds (layout.tabB);
-    }
-
-    deltaButtonA.setBounds (layout.deltaA);
-    eqModeButtonA.setBounds (layout.modeA);
-    deltaButtonB.setBounds (layout.deltaB);
-    eqModeButtonB.setBounds (layout.modeB);
-    deltaButtonB.setVisible (! linked);
-    eqModeButtonB.setVisible (! linked);
-
-    mixSlider.setBounds (layout.mix);
-    mixLeftLabel.setBounds (layout.mixLeft);
-    mixRightLabel.setBounds (layout.mixRight);
-    msButton.setBounds (layout.ms);
-    linkButton.setBounds (layout.link);
-
+    const auto graph = kelm::panel::layoutControls (getWidth(), getHeight()).graph;
     for (auto& slider : paramSliders)
-        slider.setBounds (layout.graph);
+        slider.setBounds (graph);
+}
+
+//==============================================================================
+void OutFilterRow::paint (juce::Graphics& g)
+{
+    namespace shapes = kelm::panelShapes;
+    namespace colours = kelm::panelColours;
+
+    // The control column's background, then the graph.
+    const float width = static_cast<float> (getWidth());
+    const float height = static_cast<float> (getHeight());
+    const float columnLeft = width - shapes::controlColumnFromRight;
+    const float inset = shapes::controlColumnBorderThickness * 0.5f;
+
+    g.setColour (colours::controlColumnFill);
+    g.fillRoundedRectangle (columnLeft, 0.0f, shapes::controlColumnWidth, height,
+                            shapes::controlColumnCorner);
+    g.setColour (colours::controlColumnBorder);
+    g.drawRoundedRectangle (columnLeft + inset, inset, shapes::controlColumnWidth - 2.0f * inset,
+                            juce::jmax (height - 2.0f * inset, 0.0f), shapes::controlColumnCorner,
+                            shapes::controlColumnBorderThickness);
+
+    paintGraph (g);
+}
+
+void OutFilterRow::paintGraph (juce::Graphics& g)
+{
+    const auto layout = kelm::graph::layoutForPanel (getWidth(), getHeight());
+    if (layout.isEmpty())
+        return;
+
+    if (paintValues[0] == nullptr)
+        for (int channel = 0; channel < kelm::numStrips; ++channel)
+            for (int p = 0; p < kelm::numStripParams; ++p)
+                paintValues[static_cast<size_t> (
+                    kelm::parameterIndex (static_cast<kelm::StripParam> (p), channel))] =
+                    apvts.getRawParameterValue (
+                        kelm::stripParamId (static_cast<kelm::StripParam> (p), channel));
+
+    const auto strip = [this] (int channel)
+    {
+        return kelm::readStrip (
+            [this, channel] (kelm::StripParam p)
+            {
+                return paintValues[static_cast<size_t> (kelm::parameterIndex (p, channel))]->load (
+                    std::memory_order_relaxed);
+            });
+    };
+    const int edited = editedChannel() == 1 ? 1 : 0;
+    const int other = 1 - edited;
+    const auto ed = strip (edited);
+
+    painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr);
+    const auto rate = apvts.processor.getSampleRate();
+    if (showInputSpectrum && taps.input != nullptr)
+        painter.paintSpectrum (g, layout, *taps.input, rate, kelm::panelColours::inputSpectrum);
+    if (showOutputSpectrum && taps.output != nullptr)
+        painter.paintSpectrum (g, layout, *taps.output, rate, kelm::panelColours::outputSpectrum);
+    painter.paintOtherStrip (g, layout, strip (other), other);
+    painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
+    kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos });
 }

@@ -19,40 +19,6 @@ namespace
 {
 using kelm::edit::Role;
 
-/** The hidden slider that carries a filter parameter; none for delta and mode. */
-std::optional<Role> roleOf (kelm::StripParam param) noexcept
-{
-    switch (param)
-    {
-        case kelm::StripParam::hp:
-            return Role::hp;
-        case kelm::StripParam::hpQ:
-            return Role::hpQ;
-        case kelm::StripParam::midF:
-            return Role::bellFreq;
-        case kelm::StripParam::midG:
-            return Role::bellGain;
-        case kelm::StripParam::midQ:
-            return Role::bellQ;
-        case kelm::StripParam::lp:
-            return Role::lp;
-        case kelm::StripParam::lpQ:
-            return Role::lpQ;
-        case kelm::StripParam::bassTiltF:
-            return Role::bassTiltFreq;
-        case kelm::StripParam::bassTiltG:
-            return Role::bassTiltGain;
-        case kelm::StripParam::trebTiltF:
-            return Role::trebleTiltFreq;
-        case kelm::StripParam::trebTiltG:
-            return Role::trebleTiltGain;
-        case kelm::StripParam::delta:
-        case kelm::StripParam::eqModeX:
-            break;
-    }
-    return std::nullopt;
-}
-
 size_t indexOf (Role role) noexcept
 {
     return static_cast<size_t> (role);
@@ -65,24 +31,18 @@ kelm::graph::Layout OutFilterRow::graphLayout() const noexcept
     return kelm::graph::layoutForPanel (getWidth(), getHeight());
 }
 
-kelm::edit::ChannelValues OutFilterRow::editedValues() const
+kelm::StripSettings OutFilterRow::editedValues() const
 {
-    std::array<float, numRoles> byRole{};
-    for (size_t role = 0; role < byRole.size(); ++role)
-        byRole[role] = realValueOf (roleIds[role].forChannel (editedChannel()));
-    return kelm::edit::valuesFromRoles (byRole);
-}
-
-bool OutFilterRow::editedIsModeX() const
-{
-    return kelm::edit::isModeX (realValueOf (modeIds.forChannel (editedChannel())));
+    const auto channel = editedChannel();
+    return kelm::readStrip ([this, channel] (kelm::StripParam p)
+                            { return realValueOf (idsOf (p).forChannel (channel)); });
 }
 
 //==============================================================================
 void OutFilterRow::mouseMove (const juce::MouseEvent& e)
 {
-    const auto readout =
-        kelm::edit::readoutAt (graphLayout(), e.getPosition(), editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    const auto readout = kelm::edit::readoutAt (graphLayout(), e.getPosition(), values, values.isModeX());
 
     if (! readout.active)
     {
@@ -133,7 +93,8 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     }
 
     dragEdit.reset();
-    drag = kelm::edit::beginDrag (layout, position, editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -192,8 +153,9 @@ void OutFilterRow::mouseUp (const juce::MouseEvent&)
 
 void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const auto values = editedValues();
     const auto reset =
-        kelm::edit::doubleClickReset (graphLayout(), e.getPosition(), editedValues(), editedIsModeX());
+        kelm::edit::doubleClickReset (graphLayout(), e.getPosition(), values, values.isModeX());
     if (! reset.has_value())
         return;
 
@@ -205,7 +167,7 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 
     Writes writes;
     for (const auto param : reset->params)
-        if (const auto role = roleOf (param))
+        if (const auto role = kelm::edit::roleOf (param))
             addReset (writes, roleIds[indexOf (*role)], editedChannel());
     commit (writes);
 }
@@ -248,7 +210,8 @@ juce::String OutFilterRow::handleTooltipAtMouse() const
 {
     const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     const auto mouse = getLocalPoint (nullptr, screen).roundToInt();
-    return kelm::edit::handleTooltip (graphLayout(), mouse, editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    return kelm::edit::handleTooltip (graphLayout(), mouse, values, values.isModeX());
 }
 
 juce::String OutFilterRow::getTooltip()
