@@ -27,6 +27,7 @@ list(APPEND KELM_EDITOR_SOURCES
 list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/panel/OutFilterRow.cpp
     ${kelm_editor_dir}/panel/ControlColumn.cpp
+    ${kelm_editor_dir}/panel/PanelParameters.cpp
     ${kelm_editor_dir}/panel/GraphPainter.cpp
     ${kelm_editor_dir}/panel/PanelSpectra.cpp
     ${kelm_editor_dir}/panel/GraphMouse.cpp

@@ -33,9 +33,7 @@ kelm::graph::Layout OutFilterRow::graphLayout() const noexcept
 
 kelm::StripSettings OutFilterRow::editedValues() const
 {
-    const auto channel = editedChannel();
-    return kelm::readStrip ([this, channel] (kelm::StripParam p)
-                            { return realValueOf (idsOf (p).forChannel (channel)); });
+    return params.strip (editedChannel());
 }
 
 //==============================================================================
@@ -124,10 +122,10 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         std::vector<juce::AudioProcessorParameter*> parameters;
         for (const auto* write = first; write != last; ++write)
         {
-            const auto& ids = roleIds[indexOf (write->role)];
-            parameters.push_back (findParameter (ids.forChannel (editedChannel())));
+            const auto& ids = params.roleIds[indexOf (write->role)];
+            parameters.push_back (params.find (ids.forChannel (editedChannel())));
             if (isLinked())
-                parameters.push_back (findParameter (ids.b));
+                parameters.push_back (params.find (ids.b));
         }
         dragEdit.emplace (parameters);
     }
@@ -165,10 +163,9 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    Writes writes;
+    auto writes = newWrites();
     for (const auto param : reset->params)
-        if (const auto role = kelm::edit::roleOf (param))
-            addReset (writes, roleIds[indexOf (*role)], editedChannel());
+        writes.reset (params.idsOf (param), editedChannel());
     commit (writes);
 }
 

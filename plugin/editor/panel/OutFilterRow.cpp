@@ -23,12 +23,6 @@ constexpr std::array<kelm::edit::Role, 3> bellRoles{ kelm::edit::Role::bellFreq,
 
 constexpr int polarityFlip = static_cast<int> (kelm::DeltaMode::polarityFlip);
 
-/** The A and B IDs of a stem among the editor's list (stem by stem, A before B). */
-OutFilterRow::IdPair idPairOf (const juce::StringArray& ids, kelm::StripParam stem)
-{
-    const auto index = 2 * static_cast<int> (stem);
-    return { ids[index], ids[index + 1] };
-}
 } // namespace
 
 //==============================================================================
@@ -50,6 +44,7 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
                             const juce::StringArray& parameterIds, SpectrumTaps spectrumTaps)
     : apvts (state)
     , title (titleText)
+    , params (state, parameterIds)
     , taps (spectrumTaps)
     , column (state, kelm::paramIds::mix)
 {
@@ -58,18 +53,13 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
     setName (title);
     self = this;
 
-    for (size_t role = 0; role < roleIds.size(); ++role)
-        roleIds[role] = idPairOf (parameterIds, kelm::edit::roleParams[role]);
-    deltaIds = idPairOf (parameterIds, kelm::StripParam::delta);
-    modeIds = idPairOf (parameterIds, kelm::StripParam::eqModeX);
-
     configureHiddenSliders();
     configureControls();
 
-    for (const auto* id : { &deltaIds.a, &deltaIds.b, &modeIds.a, &modeIds.b })
+    for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.addParameterListener (*id, this);
     apvts.addParameterListener (kelm::paramIds::msMode, this);
-    for (const auto& ids : roleIds)
+    for (const auto& ids : params.roleIds)
     {
         apvts.addParameterListener (ids.a, this);
         apvts.addParameterListener (ids.b, this);
@@ -77,8 +67,8 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
 
     // A new panel shows the link only when channel B already equals channel A, and only
     // in L/R; opening writes nothing.
-    link = kelm::panel::LinkState (channelsMatch(), realValueOf (kelm::paramIds::msMode) > 0.5f,
-                                   filterParams (1));
+    link = kelm::panel::LinkState (params.channelsMatch(), params.realValueOf (kelm::paramIds::msMode) > 0.5f,
+                                   params.filterParams (1));
     rebindAttachments();
     showLinkState();
     syncDeltaButtonsFromParam();
@@ -98,10 +88,10 @@ OutFilterRow::~OutFilterRow()
         if (tap != nullptr)
             tap->enabled.store (false);
 
-    for (const auto* id : { &deltaIds.a, &deltaIds.b, &modeIds.a, &modeIds.b })
+    for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.removeParameterListener (*id, this);
     apvts.removeParameterListener (kelm::paramIds::msMode, this);
-    for (const auto& ids : roleIds)
+    for (const auto& ids : params.roleIds)
     {
         apvts.removeParameterListener (ids.a, this);
         apvts.removeParameterListener (ids.b, this);
@@ -141,12 +131,12 @@ void OutFilterRow::configureControls()
     column.onLinkClick = [this] (bool on) { setLinked (on); };
     column.onLinkDoubleClick = [this]
     {
-        Writes writes;
+        auto writes = newWrites();
         for (int channel = 0; channel < kelm::numStrips; ++channel)
         {
-            for (const auto& ids : roleIds)
-                addReset (writes, ids, channel);
-            addReset (writes, modeIds, channel);
+            for (const auto& ids : params.roleIds)
+                writes.reset (ids, channel);
+            writes.reset (params.modeIds, channel);
         }
         commit (writes);
     };
@@ -158,126 +148,10 @@ void OutFilterRow::configureControls()
 }
 
 //==============================================================================
-const OutFilterRow::IdPair& OutFilterRow::idsOf (kelm::StripParam param) const noexcept
+void OutFilterRow::commit (const kelm::panel::EditWrites& writes)
 {
-    if (param == kelm::StripParam::delta)
-        return deltaIds;
-    if (param == kelm::StripParam::eqModeX)
-        return modeIds;
-    return roleIds[static_cast<size_t> (*kelm::edit::roleOf (param))];
-}
-
-juce::RangedAudioParameter* OutFilterRow::findParameter (const juce::String& id) const
-{
-    return id.isEmpty() ? nullptr : apvts.getParameter (id);
-}
-
-float OutFilterRow::realValueOf (const juce::String& id) const
-{
-    if (auto* parameter = findParameter (id))
-        return parameter->convertFrom0to1 (parameter->getValue());
-    return 0.0f;
-}
-
-float OutFilterRow::normalisedOf (const juce::String& id, float realValue) const
-{
-    if (auto* parameter = findParameter (id))
-        return parameter->convertTo0to1 (realValue);
-    return 0.0f;
-}
-
-//==============================================================================
-void OutFilterRow::addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const
-{
-    if (auto* parameter = findParameter (ids.forChannel (channel)))
-        writes.push_back ({ parameter, normalised });
-    if (channel == 0 && isLinked())
-        if (auto* partner = findParameter (ids.b))
-            writes.push_back ({ partner, normalised });
-}
-
-void OutFilterRow::addReset (Writes& writes, const IdPair& ids, int channel) const
-{
-    // The default's normalised value: the value a preset holding the default loads to, so
-    // a reset after loading one leaves it unmodified.
-    if (auto* parameter = findParameter (ids.forChannel (channel)))
-        addWrite (writes, ids, channel, parameter->getDefaultValue());
-}
-
-void OutFilterRow::addCopy (Writes& writes, int from, int to) const
-{
-    const auto copy = [&] (const IdPair& ids)
-    {
-        auto* source = findParameter (ids.forChannel (from));
-        auto* target = findParameter (ids.forChannel (to));
-        if (source != nullptr && target != nullptr)
-            writes.push_back ({ target, source->getValue() });
-    };
-
-    for (const auto& ids : roleIds)
-        copy (ids);
-    copy (deltaIds);
-    copy (modeIds);
-}
-
-void OutFilterRow::commit (const Writes& writes)
-{
-    // Only what changes is written: an edit that changes nothing records nothing, and a
-    // parameter already at its value keeps it exactly.
-    // A parameter reads a value back through its range, so it may report the value
-    // written or that value's round trip.
-    Writes changes;
-    for (const auto& write : writes)
-    {
-        const auto& parameter = *write.parameter;
-        const auto now = parameter.getValue();
-        const auto readBack = parameter.convertTo0to1 (parameter.convertFrom0to1 (write.normalised));
-        if (! juce::exactlyEqual (now, write.normalised) && ! juce::exactlyEqual (now, readBack))
-            changes.push_back (write);
-    }
-
-    if (! changes.empty())
-    {
-        std::vector<juce::AudioProcessorParameter*> parameters;
-        parameters.reserve (changes.size());
-        for (const auto& write : changes)
-            parameters.push_back (write.parameter);
-
-        const kelm::panel::UserEdit edit (parameters);
-        for (const auto& write : changes)
-            write.parameter->setValueNotifyingHost (write.normalised);
-    }
+    writes.commit();
     refreshLink();
-}
-
-kelm::panel::ChannelParams OutFilterRow::channelParams (int channel) const
-{
-    kelm::panel::ChannelParams values{};
-    const auto filters = filterParams (channel);
-    std::copy (filters.begin(), filters.end(), values.begin());
-
-    const auto normalised = [this, channel] (const IdPair& ids)
-    {
-        auto* parameter = findParameter (ids.forChannel (channel));
-        return parameter != nullptr ? parameter->getValue() : 0.0f;
-    };
-    values[kelm::panel::numFilterRoles] = normalised (deltaIds);
-    values[kelm::panel::numFilterRoles + 1] = normalised (modeIds);
-    return values;
-}
-
-kelm::panel::FilterParams OutFilterRow::filterParams (int channel) const
-{
-    kelm::panel::FilterParams values{};
-    for (size_t role = 0; role < roleIds.size(); ++role)
-        if (auto* parameter = findParameter (roleIds[role].forChannel (channel)))
-            values[role] = parameter->getValue();
-    return values;
-}
-
-bool OutFilterRow::channelsMatch() const
-{
-    return kelm::panel::channelsMatch (channelParams (0), channelParams (1));
 }
 
 void OutFilterRow::refreshLink()
@@ -285,7 +159,7 @@ void OutFilterRow::refreshLink()
     if (! isLinked())
         return;
 
-    link.valuesArrived (channelsMatch());
+    link.valuesArrived (params.channelsMatch());
     if (! isLinked())
         showLinkState();
 }
@@ -297,8 +171,8 @@ void OutFilterRow::rebindAttachments()
     for (size_t role = 0; role < paramAttachments.size(); ++role)
     {
         paramAttachments[role].reset();
-        const auto& id = roleIds[role].forChannel (boundChannel);
-        if (findParameter (id) != nullptr)
+        const auto& id = params.roleIds[role].forChannel (boundChannel);
+        if (params.find (id) != nullptr)
             paramAttachments[role] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 apvts, id, paramSliders[role]);
     }
@@ -316,21 +190,21 @@ void OutFilterRow::followLink (int role)
         return;
 
     const auto index = static_cast<size_t> (role);
-    if (auto* b = findParameter (roleIds[index].b))
+    if (auto* b = params.find (params.roleIds[index].b))
         b->setValueNotifyingHost (b->convertTo0to1 (static_cast<float> (paramSliders[index].getValue())));
 }
 
 void OutFilterRow::setLinked (bool on)
 {
-    const auto linkWrites = link.userSetsLink (on, filterParams (1));
+    const auto linkWrites = link.userSetsLink (on, params.filterParams (1));
 
-    Writes writes;
+    auto writes = newWrites();
     if (linkWrites.copyAToB)
-        addCopy (writes, 0, 1);
+        writes.copyChannel (0, 1);
     if (linkWrites.restoreB)
-        for (size_t role = 0; role < roleIds.size(); ++role)
-            if (auto* b = findParameter (roleIds[role].b))
-                writes.push_back ({ b, link.savedChannelB()[role] });
+        for (size_t role = 0; role < params.roleIds.size(); ++role)
+            if (auto* b = params.find (params.roleIds[role].b))
+                writes.add (b, link.savedChannelB()[role]);
 
     commit (writes);
     showLinkState();
@@ -354,7 +228,7 @@ void OutFilterRow::onMsModeChanged (bool ms)
 {
     const auto wasLinked = isLinked();
     const auto wasMidSide = isMidSide();
-    link.modeArrived (ms, channelsMatch(), filterParams (1));
+    link.modeArrived (ms, params.channelsMatch(), params.filterParams (1));
 
     if (wasMidSide != isMidSide())
         showMidSideLabels();
@@ -376,73 +250,73 @@ void OutFilterRow::copyChannelParams (int from, int to)
         return;
 
     // While linked the channels are equal, so either copy keeps them so.
-    Writes writes;
-    addCopy (writes, from, to);
+    auto writes = newWrites();
+    writes.copyChannel (from, to);
     commit (writes);
 }
 
 void OutFilterRow::resetChannelDefaults (int channel)
 {
-    Writes writes;
-    for (const auto& ids : roleIds)
-        addReset (writes, ids, channel);
-    addReset (writes, modeIds, channel);
+    auto writes = newWrites();
+    for (const auto& ids : params.roleIds)
+        writes.reset (ids, channel);
+    writes.reset (params.modeIds, channel);
     commit (writes);
 }
 
 void OutFilterRow::resetBellTrio (int channel)
 {
-    Writes writes;
+    auto writes = newWrites();
     for (const auto role : bellRoles)
-        addReset (writes, roleIds[static_cast<size_t> (role)], channel);
+        writes.reset (params.roleIds[static_cast<size_t> (role)], channel);
     commit (writes);
 }
 
 //==============================================================================
 void OutFilterRow::clickDelta (int channel)
 {
-    const auto& id = deltaIds.forChannel (channel);
-    const auto next =
-        static_cast<float> (kelm::panel::nextDeltaValue (static_cast<int> (realValueOf (id)), isMidSide()));
+    const auto& id = params.deltaIds.forChannel (channel);
+    const auto next = static_cast<float> (
+        kelm::panel::nextDeltaValue (static_cast<int> (params.realValueOf (id)), isMidSide()));
 
-    Writes writes;
-    addWrite (writes, deltaIds, channel, normalisedOf (id, next));
+    auto writes = newWrites();
+    writes.write (params.deltaIds, channel, params.normalisedOf (id, next));
     commit (writes);
 }
 
 void OutFilterRow::resetDelta (int channel)
 {
-    Writes writes;
-    addWrite (writes, deltaIds, channel, normalisedOf (deltaIds.forChannel (channel), 0.0f));
+    auto writes = newWrites();
+    writes.write (params.deltaIds, channel, params.normalisedOf (params.deltaIds.forChannel (channel), 0.0f));
     commit (writes);
 }
 
 void OutFilterRow::clickEqMode (int channel, bool tilt)
 {
-    Writes writes;
-    addWrite (writes, modeIds, channel, tilt ? 1.0f : 0.0f);
+    auto writes = newWrites();
+    writes.write (params.modeIds, channel, tilt ? 1.0f : 0.0f);
     commit (writes);
 }
 
 void OutFilterRow::clickMsButton (bool ms)
 {
     const auto wasLinked = isLinked();
-    const auto linkWrites = link.userSetsMidSide (ms, filterParams (1));
+    const auto linkWrites = link.userSetsMidSide (ms, params.filterParams (1));
 
     // The switch, its mix, the flips M/S does not offer and a renewed link: one edit.
-    Writes writes;
-    if (auto* msMode = findParameter (kelm::paramIds::msMode))
-        writes.push_back ({ msMode, ms ? 1.0f : 0.0f });
-    if (auto* mix = findParameter (kelm::paramIds::mix))
-        writes.push_back ({ mix, ms ? kelm::panel::msMix : kelm::panel::lrMix });
+    auto writes = newWrites();
+    if (auto* msMode = params.find (kelm::paramIds::msMode))
+        writes.add (msMode, ms ? 1.0f : 0.0f);
+    if (auto* mix = params.find (kelm::paramIds::mix))
+        writes.add (mix, ms ? kelm::panel::msMix : kelm::panel::lrMix);
     if (linkWrites.clearPolarityFlips)
         for (int channel = 0; channel < kelm::numStrips; ++channel)
-            if (const auto& id = deltaIds.forChannel (channel);
-                static_cast<int> (realValueOf (id)) == polarityFlip)
-                if (auto* delta = findParameter (id))
-                    writes.push_back ({ delta, normalisedOf (id, 0.0f) });
+            if (const auto& id = params.deltaIds.forChannel (channel);
+                static_cast<int> (params.realValueOf (id)) == polarityFlip)
+                if (auto* delta = params.find (id))
+                    writes.add (delta, params.normalisedOf (id, 0.0f));
     if (linkWrites.copyAToB)
-        addCopy (writes, 0, 1);
+        writes.copyChannel (0, 1);
 
     commit (writes);
     showMidSideLabels();
@@ -453,15 +327,15 @@ void OutFilterRow::clickMsButton (bool ms)
 void OutFilterRow::syncEqModeXButtonFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-        column.showMode (channel, realValueOf (modeIds.forChannel (channel)) > 0.5f);
+        column.showMode (channel, params.realValueOf (params.modeIds.forChannel (channel)) > 0.5f);
     repaint();
 }
 
 void OutFilterRow::syncDeltaButtonsFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-        column.showDelta (
-            channel, kelm::panel::deltaFace (static_cast<int> (realValueOf (deltaIds.forChannel (channel)))));
+        column.showDelta (channel, kelm::panel::deltaFace (static_cast<int> (
+                                       params.realValueOf (params.deltaIds.forChannel (channel)))));
 }
 
 void OutFilterRow::updateDeltaTooltips()
@@ -476,7 +350,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
     // only while the panel still exists.
     auto panel = self;
 
-    if (parameterID == deltaIds.a || parameterID == deltaIds.b)
+    if (parameterID == params.deltaIds.a || parameterID == params.deltaIds.b)
     {
         juce::MessageManager::callAsync (
             [panel]
@@ -488,7 +362,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
                 }
             });
     }
-    else if (parameterID == modeIds.a || parameterID == modeIds.b)
+    else if (parameterID == params.modeIds.a || parameterID == params.modeIds.b)
     {
         juce::MessageManager::callAsync (
             [panel]
@@ -508,7 +382,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
             [panel]
             {
                 if (panel != nullptr)
-                    panel->onMsModeChanged (panel->realValueOf (kelm::paramIds::msMode) > 0.5f);
+                    panel->onMsModeChanged (panel->params.realValueOf (kelm::paramIds::msMode) > 0.5f);
             });
     }
     else

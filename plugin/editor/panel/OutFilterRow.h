@@ -5,6 +5,7 @@
 #include "editor/panel/GraphEditing.h"
 #include "editor/panel/GraphPainter.h"
 #include "editor/panel/LinkState.h"
+#include "editor/panel/PanelParameters.h"
 #include "editor/panel/UserEdit.h"
 #include "editor/widgets/DragTooltipProvider.h"
 #include "editor/widgets/KelmSlider.h"
@@ -103,17 +104,6 @@ public:
     juce::AudioProcessorValueTreeState& apvts;
     const juce::String title;
 
-    /** A role's parameter IDs for channel A and channel B. */
-    struct IdPair
-    {
-        juce::String a, b;
-        const juce::String& forChannel (int channel) const noexcept { return channel == 0 ? a : b; }
-    };
-    /** Roles 0 … 10 (HP, HpQ, F, G, Q, LP, LpQ, BassTiltF, BassTiltG, TrebTiltF,
-        TrebTiltG), then the delta pair and the mode pair. */
-    std::array<IdPair, numRoles> roleIds;
-    IdPair deltaIds, modeIds;
-
     std::unique_ptr<juce::Drawable> yinyang;
     juce::Image brandingImage;
 
@@ -155,6 +145,7 @@ public:
     // End of mouse editing
 
 private:
+    kelm::panel::PanelParameters params;
     const SpectrumTaps taps;
     kelm::panel::ControlColumn column;
     kelm::panel::LinkState link;
@@ -164,26 +155,11 @@ private:
     /** Writes the current value of hidden slider `role` to channel B while linked. */
     void followLink (int role);
 
-    /** One parameter write of a user edit, as a normalised value. */
-    struct ParamWrite
-    {
-        juce::RangedAudioParameter* parameter;
-        float normalised;
-    };
-    using Writes = std::vector<ParamWrite>;
-    /** Adds the write of `normalised` to the parameter of `ids` for `channel`, and to
-        channel B's too while linked and `channel` is A. */
-    void addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const;
-    /** The writes that reset the parameters of `ids` for `channel` to their defaults. */
-    void addReset (Writes& writes, const IdPair& ids, int channel) const;
-    /** The writes that copy the thirteen parameters of one channel onto the other. */
-    void addCopy (Writes& writes, int from, int to) const;
-    /** Makes the writes as one user edit (one gesture over them all). */
-    void commit (const Writes& writes);
-    /** The thirteen or eleven normalised values of a channel, for the link rules. */
-    kelm::panel::ChannelParams channelParams (int channel) const;
-    kelm::panel::FilterParams filterParams (int channel) const;
-    bool channelsMatch() const;
+    /** The writes of a new user edit, following the link as it now holds. */
+    kelm::panel::EditWrites newWrites() const { return { params, isLinked() }; }
+    /** Makes the writes as one user edit (one gesture over them all), then shows the
+        link as it holds after them. */
+    void commit (const kelm::panel::EditWrites& writes);
     /** Shows the link as it now holds; called after every parameter change. */
     void refreshLink();
     /** Makes the tabs, the B buttons, the Link button and the hidden sliders show the
@@ -193,15 +169,6 @@ private:
     void showMidSideLabels();
 
     // Structure and binding
-    /** The A and B IDs of a strip parameter. */
-    const IdPair& idsOf (kelm::StripParam) const noexcept;
-    /** The parameter `id` names, or null when the tree has none. */
-    juce::RangedAudioParameter* findParameter (const juce::String& id) const;
-    /** The parameter's real value; 0 when it cannot be found. */
-    float realValueOf (const juce::String& id) const;
-    /** The normalised value of a real one for the parameter `id`; 0 when not found. */
-    float normalisedOf (const juce::String& id, float realValue) const;
-
     void clickDelta (int channel);
     void resetDelta (int channel);
     void clickEqMode (int channel, bool tilt);
