@@ -7,8 +7,8 @@
 #include <BinaryData.h>
 
 // Structure and binding of the EQ panel: its children, the link between the channels,
-// the L/R–M/S labelling, the channel copy and resets, the reaction to parameter changes
-// and the layout.
+// the L/R–M/S labelling, the channel copy and resets, the reaction to parameter changes,
+// the layout, and the order in which the graph's layers are painted.
 
 namespace
 {
