@@ -29,13 +29,16 @@ list(APPEND KELM_EDITOR_SOURCES
 # The EQ panel: the graph, its curves, spectra and handles, and the control column.
 list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/panel/OutFilterRow.cpp
-    ${kelm_editor_dir}/panel/OutFilterRowPaint.cpp
-    ${kelm_editor_dir}/panel/OutFilterRowSpectrum.cpp
-    ${kelm_editor_dir}/panel/OutFilterRowMouse.cpp
+    ${kelm_editor_dir}/panel/ControlColumn.cpp
+    ${kelm_editor_dir}/panel/PanelParameters.cpp
+    ${kelm_editor_dir}/panel/GraphPainter.cpp
+    ${kelm_editor_dir}/panel/PanelSpectra.cpp
+    ${kelm_editor_dir}/panel/GraphMouse.cpp
     ${kelm_editor_dir}/panel/GraphGeometry.cpp
     ${kelm_editor_dir}/panel/ResponseCurves.cpp
     ${kelm_editor_dir}/panel/SpectrumView.cpp
-    ${kelm_editor_dir}/panel/GraphEditing.cpp)
+    ${kelm_editor_dir}/panel/GraphEditing.cpp
+    ${kelm_editor_dir}/panel/PanelControls.cpp)
 
 # The window that holds them, with its scaling, and the per-user preferences.
 list(APPEND KELM_EDITOR_SOURCES

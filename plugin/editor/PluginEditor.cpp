@@ -21,7 +21,8 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , kelmProcessor (p)
     , topPanel (p)
-    , outFilterRow ("EQ", p.parameterState(), OutFilterRow::eqParameterIds())
+    , outFilterRow ("EQ", p.parameterState(), OutFilterRow::eqParameterIds(),
+                    { &p.inputTap(), &p.outputTap() })
     , tooltipWindow (this, DragAwareTooltipWindow::defaultDelayMs)
 {
     // Windows without a parent inside the editor (alert windows) draw with Kelm's look too.
@@ -39,8 +40,6 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     };
     topPanel.onPresetLoaded = [this] { outFilterRow.repaint(); };
     topPanel.onControlsRefreshed = [this] { outFilterRow.repaint(); };
-    outFilterRow.inputTap = &kelmProcessor.inputTap();
-    outFilterRow.outputTap = &kelmProcessor.outputTap();
     topPanel.onBrandingToggled = [this] (bool show)
     {
         if (show != outFilterRow.showBranding)

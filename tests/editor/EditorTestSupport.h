@@ -65,24 +65,19 @@ inline EditorPtr<KelmAudioProcessorEditor> openQuietEditor (KelmAudioProcessor& 
     return editor;
 }
 
+/** A channel's strip as the processor holds it. */
+inline StripSettings stripOf (KelmAudioProcessor& processor, int channel)
+{
+    return readStrip (
+        [&processor, channel] (StripParam p)
+        { return processor.parameterState().getRawParameterValue (stripParamId (p, channel))->load(); });
+}
+
 /** Channel A's handles where the panel draws them, from the processor's values. */
 inline kelm::edit::Handles channelAHandles (const OutFilterRow& row, KelmAudioProcessor& processor)
 {
-    const auto a = [&processor] (const char* id)
-    { return processor.parameterState().getRawParameterValue (id)->load(); };
-    kelm::edit::ChannelValues v;
-    v.hpFreq = a ("outHpA");
-    v.lpFreq = a ("outLpA");
-    v.bellFreq = a ("outMidFA");
-    v.bellGainDb = a ("outMidGA");
-    v.bellQ = a ("outMidQA");
-    v.hpQ = a ("outHpQA");
-    v.lpQ = a ("outLpQA");
-    v.bassFreq = a ("outBassTiltFA");
-    v.bassGainDb = a ("outBassTiltGA");
-    v.trebleFreq = a ("outTrebTiltFA");
-    v.trebleGainDb = a ("outTrebTiltGA");
-    return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row.getWidth(), row.getHeight()), v);
+    return kelm::edit::handlePositions (kelm::graph::layoutForPanel (row.getWidth(), row.getHeight()),
+                                        stripOf (processor, 0));
 }
 
 /** A test with a processor of its own, whose parameters it reads and sets in plain

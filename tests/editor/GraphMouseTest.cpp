@@ -326,7 +326,7 @@ TEST_F (GraphMouse, MenuChoicesPickTheSpectraAndCopyTheChannels)
     EXPECT_TRUE (pumpUntil ([this] { return row().showInputSpectrum && row().showOutputSpectrum; }));
 
     // "Copy Ch L ==> Ch R", the first of six, with the channels apart.
-    row().linkButton.triggerClick();
+    row().controls().linkButton.triggerClick();
     settle();
     ASSERT_FALSE (row().isLinked());
     set ("outMidGA", 5.0f);

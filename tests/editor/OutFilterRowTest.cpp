@@ -1,6 +1,5 @@
 #include "editor/panel/OutFilterRow.h"
 #include "EditorTestSupport.h"
-#include "editor/panel/PanelControls.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -65,115 +64,6 @@ struct GestureProbe final : juce::AudioProcessorParameter::Listener
 };
 
 //==============================================================================
-TEST (OutFilterRowRules, LayoutFollowsThePanelSize)
-{
-    struct Row
-    {
-        int width, height;
-        juce::Rectangle<int> tabA, tabB, deltaA, modeA, deltaB, modeB, link, mix, mixLeft, mixRight, ms,
-            graph;
-    };
-    // The design size, then an odd size where 3H/4 and 3(H/4) part ways.
-    const Row rows[] = {
-        { 1220,
-          520,
-          { 7, 116, 44, 28 },
-          { 7, 376, 44, 28 },
-          { 1073, 16, 44, 44 },
-          { 1073, 66, 44, 44 },
-          { 1073, 410, 44, 44 },
-          { 1073, 460, 44, 44 },
-          { 1048, 179, 94, 28 },
-          { 1048, 213, 94, 94 },
-          { 1048, 307, 47, 13 },
-          { 1095, 307, 47, 13 },
-          { 1048, 326, 94, 28 },
-          { 58, 0, 962, 520 } },
-        { 900,
-          522,
-          { 7, 116, 44, 28 },
-          { 7, 377, 44, 28 },
-          { 753, 16, 44, 44 },
-          { 753, 66, 44, 44 },
-          { 753, 412, 44, 44 },
-          { 753, 462, 44, 44 },
-          { 728, 180, 94, 28 },
-          { 728, 214, 94, 94 },
-          { 728, 308, 47, 13 },
-          { 775, 308, 47, 13 },
-          { 728, 327, 94, 28 },
-          { 58, 0, 642, 522 } },
-    };
-
-    for (const auto& row : rows)
-    {
-        const auto layout = kelm::panel::layoutControls (row.width, row.height);
-        SCOPED_TRACE (row.width);
-        EXPECT_EQ (layout.tabA, row.tabA);
-        EXPECT_EQ (layout.tabB, row.tabB);
-        EXPECT_EQ (layout.deltaA, row.deltaA);
-        EXPECT_EQ (layout.modeA, row.modeA);
-        EXPECT_EQ (layout.deltaB, row.deltaB);
-        EXPECT_EQ (layout.modeB, row.modeB);
-        EXPECT_EQ (layout.link, row.link);
-        EXPECT_EQ (layout.mix, row.mix);
-        EXPECT_EQ (layout.mixLeft, row.mixLeft);
-        EXPECT_EQ (layout.mixRight, row.mixRight);
-        EXPECT_EQ (layout.ms, row.ms);
-        EXPECT_EQ (layout.graph, row.graph);
-    }
-}
-
-TEST (OutFilterRowRules, DeltaClicksCycleAndFacesFollowTheValue)
-{
-    struct Next
-    {
-        int current;
-        bool midSide;
-        int next;
-    };
-    for (const auto& row : { Next{ 0, false, 1 }, Next{ 1, false, 2 }, Next{ 2, false, 0 },
-                             Next{ 0, true, 1 }, Next{ 1, true, 0 }, Next{ 2, true, 0 } })
-        EXPECT_EQ (kelm::panel::nextDeltaValue (row.current, row.midSide), row.next)
-            << row.current << (row.midSide ? " M/S" : " L/R");
-
-    struct Face
-    {
-        int value;
-        const juce::String& text;
-        bool lit;
-    };
-    for (const auto& row :
-         { Face{ -1, deltaGlyph, false }, Face{ 0, deltaGlyph, false }, Face{ 1, deltaGlyph, true },
-           Face{ 2, zeroGlyph, true }, Face{ 5, zeroGlyph, true } })
-    {
-        const auto face = kelm::panel::deltaFace (row.value);
-        EXPECT_EQ (juce::String::fromUTF8 (face.text), row.text) << row.value;
-        EXPECT_EQ (face.lit, row.lit) << row.value;
-    }
-}
-
-TEST (OutFilterRowRules, DeltaTooltipsNameTheChannelUnlessLinked)
-{
-    struct Row
-    {
-        int channel;
-        bool linked, midSide;
-        const char* text;
-    };
-    for (const auto& row :
-         { Row{ 0, true, false,
-                "click to cycle — delta monitor / polarity flip (both channels). Double-click to reset." },
-           Row{ 0, false, false,
-                "Ch L: click to cycle — delta monitor / polarity flip. Double-click to reset." },
-           Row{ 1, false, false,
-                "Ch R: click to cycle — delta monitor / polarity flip. Double-click to reset." },
-           Row{ 1, false, true, "Ch S: click to cycle — delta monitor. Double-click to reset." } })
-        EXPECT_EQ (kelm::panel::deltaTooltip (row.channel, row.linked, row.midSide),
-                   juce::String::fromUTF8 (row.text));
-}
-
-//==============================================================================
 /** A processor and its EQ panel in a real window at the design size. */
 class OutFilterRowPanel : public kelm::test::ProcessorTest
 {
@@ -184,10 +74,10 @@ protected:
         settle();
     }
 
-    void open()
+    void open (OutFilterRow::SpectrumTaps taps = {})
     {
-        row =
-            std::make_unique<OutFilterRow> ("EQ", processor.parameterState(), OutFilterRow::eqParameterIds());
+        row = std::make_unique<OutFilterRow> ("EQ", processor.parameterState(),
+                                              OutFilterRow::eqParameterIds(), taps);
         row->setBounds (0, 0, 1220, 520);
         row->addToDesktop (0);
         row->setVisible (true);
@@ -234,33 +124,33 @@ TEST_F (OutFilterRowPanel, OpeningInLrLinksOnlyMatchingChannels)
     // Both channels at their defaults: the link holds.
     open();
     EXPECT_TRUE (row->isLinked());
-    EXPECT_TRUE (row->linkButton.getToggleState());
-    EXPECT_FALSE (row->tabA.isVisible());
-    EXPECT_FALSE (row->deltaButtonB.isVisible());
-    EXPECT_FALSE (row->eqModeButtonB.isVisible());
+    EXPECT_TRUE (row->controls().linkButton.getToggleState());
+    EXPECT_FALSE (row->controls().tabA.isVisible());
+    EXPECT_FALSE (row->controls().deltaButtonB.isVisible());
+    EXPECT_FALSE (row->controls().eqModeButtonB.isVisible());
     row.reset();
 
     writeChannels();
     open();
 
     EXPECT_FALSE (row->isLinked());
-    EXPECT_FALSE (row->linkButton.getToggleState());
-    EXPECT_TRUE (row->linkButton.isEnabled());
-    EXPECT_TRUE (row->tabA.isVisible());
-    EXPECT_TRUE (row->tabB.isEnabled());
-    EXPECT_TRUE (row->deltaButtonB.isVisible());
+    EXPECT_FALSE (row->controls().linkButton.getToggleState());
+    EXPECT_TRUE (row->controls().linkButton.isEnabled());
+    EXPECT_TRUE (row->controls().tabA.isVisible());
+    EXPECT_TRUE (row->controls().tabB.isEnabled());
+    EXPECT_TRUE (row->controls().deltaButtonB.isVisible());
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.b);
     expectValue ("outDeltaB", 0.0f);
     expectValue ("outEqModeXB", 0.0f);
 
-    EXPECT_EQ (row->tabA.getButtonText(), "L");
-    EXPECT_EQ (row->tabB.getButtonText(), "R");
-    EXPECT_EQ (row->msButton.getButtonText(), "L/R");
-    EXPECT_EQ (row->mixLeftLabel.getText(), "Dry");
-    EXPECT_EQ (row->mixRightLabel.getText(), "Wet");
-    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
-    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "P");
+    EXPECT_EQ (row->controls().tabA.getButtonText(), "L");
+    EXPECT_EQ (row->controls().tabB.getButtonText(), "R");
+    EXPECT_EQ (row->controls().msButton.getButtonText(), "L/R");
+    EXPECT_EQ (row->controls().mixLeftLabel.getText(), "Dry");
+    EXPECT_EQ (row->controls().mixRightLabel.getText(), "Wet");
+    EXPECT_EQ (row->controls().eqModeButtonA.getButtonText(), "X");
+    EXPECT_EQ (row->controls().eqModeButtonB.getButtonText(), "P");
 }
 
 TEST_F (OutFilterRowPanel, LinkClicksCopyAAndRestoreOnlyBsFilters)
@@ -268,22 +158,22 @@ TEST_F (OutFilterRowPanel, LinkClicksCopyAAndRestoreOnlyBsFilters)
     writeChannels();
     open();
 
-    click (row->linkButton);
+    click (row->controls().linkButton);
     EXPECT_TRUE (row->isLinked());
-    EXPECT_FALSE (row->tabA.isVisible());
+    EXPECT_FALSE (row->controls().tabA.isVisible());
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.a);
     expectValue ("outDeltaB", 1.0f);
     expectValue ("outEqModeXB", 1.0f);
 
-    click (row->linkButton);
+    click (row->controls().linkButton);
     EXPECT_FALSE (row->isLinked());
-    EXPECT_TRUE (row->tabA.isVisible());
+    EXPECT_TRUE (row->controls().tabA.isVisible());
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.b);
     expectValue ("outDeltaB", 1.0f);
     expectValue ("outEqModeXB", 1.0f);
-    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "X");
+    EXPECT_EQ (row->controls().eqModeButtonB.getButtonText(), "X");
 }
 
 TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndChannelBAlone)
@@ -294,47 +184,47 @@ TEST_F (OutFilterRowPanel, OpeningInMsLeavesTheLinkOffDisabledAndChannelBAlone)
 
     EXPECT_TRUE (row->isMidSide());
     EXPECT_FALSE (row->isLinked());
-    EXPECT_FALSE (row->linkButton.getToggleState());
-    EXPECT_FALSE (row->linkButton.isEnabled());
-    EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 0.4f);
+    EXPECT_FALSE (row->controls().linkButton.getToggleState());
+    EXPECT_FALSE (row->controls().linkButton.isEnabled());
+    EXPECT_FLOAT_EQ (row->controls().linkButton.getAlpha(), 0.4f);
     for (const auto& role : filterValues)
         expectValue (idOf (role.stem, 1), role.b);
     expectValue ("outDeltaB", 0.0f);
     expectValue ("outEqModeXB", 0.0f);
 
-    EXPECT_EQ (row->tabA.getButtonText(), "M");
-    EXPECT_EQ (row->tabB.getButtonText(), "S");
-    EXPECT_EQ (row->tabB.getTooltip(), "Channel S. Double-click to reset S's filter to defaults.");
-    EXPECT_EQ (row->msButton.getButtonText(), "M/S");
-    EXPECT_TRUE (row->msButton.getToggleState());
-    EXPECT_EQ (row->mixLeftLabel.getText(), "Mono");
-    EXPECT_EQ (row->mixRightLabel.getText(), "Sides");
-    EXPECT_EQ (row->mixSlider.defaultValue, 0.5);
+    EXPECT_EQ (row->controls().tabA.getButtonText(), "M");
+    EXPECT_EQ (row->controls().tabB.getButtonText(), "S");
+    EXPECT_EQ (row->controls().tabB.getTooltip(), "Channel S. Double-click to reset S's filter to defaults.");
+    EXPECT_EQ (row->controls().msButton.getButtonText(), "M/S");
+    EXPECT_TRUE (row->controls().msButton.getToggleState());
+    EXPECT_EQ (row->controls().mixLeftLabel.getText(), "Mono");
+    EXPECT_EQ (row->controls().mixRightLabel.getText(), "Sides");
+    EXPECT_EQ (row->controls().mixSlider.defaultValue, 0.5);
 
     // A later return to L/R does not relink a panel opened in M/S.
     switchMidSide (false);
     EXPECT_FALSE (row->isLinked());
-    EXPECT_TRUE (row->linkButton.isEnabled());
-    EXPECT_FLOAT_EQ (row->linkButton.getAlpha(), 1.0f);
+    EXPECT_TRUE (row->controls().linkButton.isEnabled());
+    EXPECT_FLOAT_EQ (row->controls().linkButton.getAlpha(), 1.0f);
 }
 
 TEST_F (OutFilterRowPanel, TheUsersSwitchToMsClearsAPolarityFlipAndKeepsAMonitor)
 {
     open();
-    click (row->linkButton);
+    click (row->controls().linkButton);
     set ("outDeltaA", 2.0f);
     set ("outDeltaB", 1.0f);
     settle();
-    EXPECT_EQ (row->deltaButtonA.getButtonText(), zeroGlyph);
+    EXPECT_EQ (row->controls().deltaButtonA.getButtonText(), zeroGlyph);
 
-    click (row->msButton);
+    click (row->controls().msButton);
     ASSERT_TRUE (pumpUntil ([&] { return row->isMidSide(); }));
 
     expectValue ("outDeltaA", 0.0f);
     expectValue ("outDeltaB", 1.0f);
-    EXPECT_EQ (row->deltaButtonA.getButtonText(), deltaGlyph);
-    EXPECT_FALSE (row->deltaButtonA.getToggleState());
-    EXPECT_TRUE (row->deltaButtonB.getToggleState());
+    EXPECT_EQ (row->controls().deltaButtonA.getButtonText(), deltaGlyph);
+    EXPECT_FALSE (row->controls().deltaButtonA.getToggleState());
+    EXPECT_TRUE (row->controls().deltaButtonB.getToggleState());
 }
 
 TEST_F (OutFilterRowPanel, MsFromElsewhereKeepsAPolarityFlipAndShowsIt)
@@ -344,11 +234,11 @@ TEST_F (OutFilterRowPanel, MsFromElsewhereKeepsAPolarityFlipAndShowsIt)
     switchMidSide (true);
 
     expectValue ("outDeltaA", 2.0f);
-    EXPECT_EQ (row->deltaButtonA.getButtonText(), zeroGlyph);
-    EXPECT_TRUE (row->deltaButtonA.getToggleState());
+    EXPECT_EQ (row->controls().deltaButtonA.getButtonText(), zeroGlyph);
+    EXPECT_TRUE (row->controls().deltaButtonA.getToggleState());
 
     // The user's next click offers M/S's cycle: off.
-    click (row->deltaButtonA);
+    click (row->controls().deltaButtonA);
     expectValue ("outDeltaA", 0.0f);
 }
 
@@ -361,15 +251,15 @@ TEST_P (ReturnToLr, RelinksOnlyWhenTheLinkWasOnAsMsBegan)
     const auto linkOnAsMsBegins = GetParam();
     open();
     if (! linkOnAsMsBegins)
-        click (row->linkButton);
+        click (row->controls().linkButton);
 
     switchMidSide (true);
     EXPECT_FALSE (row->isLinked());
 
     switchMidSide (false);
     EXPECT_EQ (row->isLinked(), linkOnAsMsBegins);
-    EXPECT_EQ (row->linkButton.getToggleState(), linkOnAsMsBegins);
-    EXPECT_TRUE (row->linkButton.isEnabled());
+    EXPECT_EQ (row->controls().linkButton.getToggleState(), linkOnAsMsBegins);
+    EXPECT_TRUE (row->controls().linkButton.isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P (LinkState, ReturnToLr, testing::Bool());
@@ -393,16 +283,17 @@ TEST_P (DeltaCycle, ClicksStepTheParameterAndTheButtonFollows)
 
     for (const auto expected : cycle.values)
     {
-        click (row->deltaButtonA);
+        click (row->controls().deltaButtonA);
         expectValue ("outDeltaA", (float) expected);
         // Linked in L/R, B takes every click; unlinked in M/S it stays off.
         expectValue ("outDeltaB", cycle.midSide ? 0.0f : (float) expected);
-        EXPECT_EQ (row->deltaButtonA.getButtonText(), expected == 2 ? zeroGlyph : deltaGlyph) << expected;
-        EXPECT_EQ (row->deltaButtonA.getToggleState(), expected > 0) << expected;
+        EXPECT_EQ (row->controls().deltaButtonA.getButtonText(), expected == 2 ? zeroGlyph : deltaGlyph)
+            << expected;
+        EXPECT_EQ (row->controls().deltaButtonA.getToggleState(), expected > 0) << expected;
     }
 
-    click (row->deltaButtonA);
-    row->deltaButtonA.onDoubleClick();
+    click (row->controls().deltaButtonA);
+    row->controls().deltaButtonA.onDoubleClick();
     expectValue ("outDeltaA", 0.0f);
     expectValue ("outDeltaB", 0.0f);
 }
@@ -432,9 +323,9 @@ TEST_F (OutFilterRowPanel, HostChangesNeverReachBAndEndTheLinkOnceTheChannelsDif
     std::thread host ([this] { set ("outMidFA", 5000.0f); });
     host.join();
     EXPECT_TRUE (pumpUntil ([this] { return ! row->isLinked(); }));
-    EXPECT_FALSE (row->linkButton.getToggleState());
-    EXPECT_TRUE (row->tabB.isVisible());
-    EXPECT_TRUE (row->deltaButtonB.isVisible());
+    EXPECT_FALSE (row->controls().linkButton.getToggleState());
+    EXPECT_TRUE (row->controls().tabB.isVisible());
+    EXPECT_TRUE (row->controls().deltaButtonB.isVisible());
     settle();
     expectValue ("outMidFB", 2000.0f);
     EXPECT_NE (value ("outMidFB"), defaultB);
@@ -447,7 +338,7 @@ TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
 
     const auto doubleClickKnob = [this]
     {
-        auto& knob = row->mixSlider;
+        auto& knob = row->controls().mixSlider;
         const auto now = juce::Time::getCurrentTime();
         knob.mouseDoubleClick (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
                                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, now, {}, now, 2,
@@ -462,7 +353,7 @@ TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
     for (const auto step : { Step{ true, 0.5f }, Step{ false, 1.0f } })
     {
         const int msStarts = msGestures.starts, mixStarts = mixGestures.starts, mixEnds = mixGestures.ends;
-        click (row->msButton);
+        click (row->controls().msButton);
         ASSERT_TRUE (pumpUntil ([&] { return row->isMidSide() == step.ms; }));
         expectValue ("msMode", step.ms ? 1.0f : 0.0f);
         expectValue ("mix", step.mix);
@@ -481,7 +372,7 @@ TEST_F (OutFilterRowPanel, MsSwitchSetsTheMixAndTheKnobsDoubleClickValue)
 TEST_F (OutFilterRowPanel, CopyTakesAllThirteenParameters)
 {
     open();
-    click (row->linkButton);
+    click (row->controls().linkButton);
     writeChannels (2, 0, false, true);
 
     row->copyChannelParams (1, 0);
@@ -498,7 +389,7 @@ TEST_F (OutFilterRowPanel, CopyTakesAllThirteenParameters)
 TEST_F (OutFilterRowPanel, ResetsLeaveTheDeltaAndTheBellResetOnlyTheBell)
 {
     open();
-    click (row->linkButton);
+    click (row->controls().linkButton);
     writeChannels (1, 2, true, true);
 
     row->resetChannelDefaults (1);
@@ -529,9 +420,9 @@ TEST_F (OutFilterRowPanel, LinkDoubleClickResetsBothChannelsButNeitherDelta)
     open();
 
     // The framework delivers both clicks before the double-click.
-    click (row->linkButton);
-    click (row->linkButton);
-    row->linkButton.onDoubleClick();
+    click (row->controls().linkButton);
+    click (row->controls().linkButton);
+    row->controls().linkButton.onDoubleClick();
 
     EXPECT_FALSE (row->isLinked());
     for (const auto& role : filterValues)
@@ -550,16 +441,16 @@ TEST_F (OutFilterRowPanel, LinkedModeClicksSwitchBothChannels)
 
     for (const auto tilt : { true, false })
     {
-        click (row->eqModeButtonA);
+        click (row->controls().eqModeButtonA);
         expectValue ("outEqModeXA", tilt ? 1.0f : 0.0f);
         expectValue ("outEqModeXB", tilt ? 1.0f : 0.0f);
-        EXPECT_EQ (row->eqModeButtonA.getButtonText(), tilt ? "X" : "P");
+        EXPECT_EQ (row->controls().eqModeButtonA.getButtonText(), tilt ? "X" : "P");
         EXPECT_TRUE (row->isLinked());
     }
 
     // Unlinked, each channel's button switches its own channel only.
-    click (row->linkButton);
-    click (row->eqModeButtonB);
+    click (row->controls().linkButton);
+    click (row->controls().eqModeButtonB);
     expectValue ("outEqModeXA", 0.0f);
     expectValue ("outEqModeXB", 1.0f);
 }
@@ -569,10 +460,10 @@ TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
     open();
 
     // While linked, tab B is out of reach.
-    row->tabB.onClick();
+    row->controls().tabB.onClick();
     EXPECT_EQ (row->editedChannel(), 0);
 
-    click (row->linkButton);
+    click (row->controls().linkButton);
     writeChannels (0, 2, false, true);
 
     const auto expectSlidersShow = [this] (int channel)
@@ -589,19 +480,19 @@ TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
         }
     };
 
-    click (row->tabB);
+    click (row->controls().tabB);
     EXPECT_EQ (row->editedChannel(), 1);
-    EXPECT_TRUE (row->tabB.getToggleState());
-    EXPECT_FALSE (row->tabA.getToggleState());
+    EXPECT_TRUE (row->controls().tabB.getToggleState());
+    EXPECT_FALSE (row->controls().tabA.getToggleState());
     expectSlidersShow (1);
 
-    click (row->tabA);
+    click (row->controls().tabA);
     EXPECT_EQ (row->editedChannel(), 0);
-    EXPECT_TRUE (row->tabA.getToggleState());
+    EXPECT_TRUE (row->controls().tabA.getToggleState());
     expectSlidersShow (0);
 
     // A graph edit goes through the slider to the edited channel only.
-    click (row->tabB);
+    click (row->controls().tabB);
     row->paramSliders[2].setValue (4000.0);
     settle();
     expectValue ("outMidFB", 4000.0f);
@@ -611,29 +502,27 @@ TEST_F (OutFilterRowPanel, TabsRebindTheHiddenSlidersAndKeepTheValues)
 TEST_F (OutFilterRowPanel, ResizedPlacesTheControlsAndHidesBsWhileLinked)
 {
     open();
-    EXPECT_EQ (row->linkButton.getBounds(), juce::Rectangle<int> (1048, 179, 94, 28));
-    EXPECT_EQ (row->mixSlider.getBounds(), juce::Rectangle<int> (1048, 213, 94, 94));
-    EXPECT_EQ (row->msButton.getBounds(), juce::Rectangle<int> (1048, 326, 94, 28));
-    EXPECT_EQ (row->mixRightLabel.getBounds(), juce::Rectangle<int> (1095, 307, 47, 13));
-    EXPECT_EQ (row->deltaButtonA.getBounds(), juce::Rectangle<int> (1073, 16, 44, 44));
+    EXPECT_EQ (row->controls().linkButton.getBounds(), juce::Rectangle<int> (1048, 179, 94, 28));
+    EXPECT_EQ (row->controls().mixSlider.getBounds(), juce::Rectangle<int> (1048, 213, 94, 94));
+    EXPECT_EQ (row->controls().msButton.getBounds(), juce::Rectangle<int> (1048, 326, 94, 28));
+    EXPECT_EQ (row->controls().mixRightLabel.getBounds(), juce::Rectangle<int> (1095, 307, 47, 13));
+    EXPECT_EQ (row->controls().deltaButtonA.getBounds(), juce::Rectangle<int> (1073, 16, 44, 44));
     for (const auto& slider : row->paramSliders)
     {
         EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (58, 0, 962, 520));
         EXPECT_FALSE (slider.isVisible());
     }
 
-    click (row->linkButton);
-    EXPECT_EQ (row->tabA.getBounds(), juce::Rectangle<int> (7, 116, 44, 28));
-    EXPECT_EQ (row->tabB.getBounds(), juce::Rectangle<int> (7, 376, 44, 28));
-    EXPECT_EQ (row->eqModeButtonB.getBounds(), juce::Rectangle<int> (1073, 460, 44, 44));
-    EXPECT_TRUE (row->eqModeButtonB.isVisible());
+    click (row->controls().linkButton);
+    EXPECT_EQ (row->controls().tabA.getBounds(), juce::Rectangle<int> (7, 116, 44, 28));
+    EXPECT_EQ (row->controls().tabB.getBounds(), juce::Rectangle<int> (7, 376, 44, 28));
+    EXPECT_EQ (row->controls().eqModeButtonB.getBounds(), juce::Rectangle<int> (1073, 460, 44, 44));
+    EXPECT_TRUE (row->controls().eqModeButtonB.isVisible());
 }
 
 TEST_F (OutFilterRowPanel, ChangesArrivingAfterThePanelIsGoneDoNothing)
 {
-    open();
-    row->inputTap = &processor.inputTap();
-    row->outputTap = &processor.outputTap();
+    open ({ &processor.inputTap(), &processor.outputTap() });
     processor.inputTap().enabled.store (true);
     processor.outputTap().enabled.store (true);
 

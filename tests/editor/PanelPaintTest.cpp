@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         panel = std::make_unique<CountingPanel> ("EQ", processor.parameterState(),
-                                                 OutFilterRow::eqParameterIds());
+                                                 OutFilterRow::eqParameterIds(), taps);
         panel->setBounds (0, 0, panelWidth, panelHeight);
         panel->setLinked (false);
         panel->showBranding = false;
@@ -112,6 +112,8 @@ protected:
     static constexpr float narrowQ = 17.31f;
 
     KelmAudioProcessor processor;
+    /** The taps the panel is made with: none unless a fixture sets them first. */
+    OutFilterRow::SpectrumTaps taps;
     std::unique_ptr<CountingPanel> panel;
 };
 
@@ -131,16 +133,15 @@ protected:
     }
 
     static constexpr float hp = 200.0f, hpQ = 2.0f, bellFreq = 2000.0f, bellGain = 9.0f, bellQ = 2.0f;
-    const graph::Chain chainA =
-        graph::parametricChain ({ hp, 20000.0f, bellFreq, bellGain, bellQ, hpQ, 0.707f });
+    graph::Chain chainA() { return graph::parametricChain (kelm::test::stripOf (processor, 0)); }
     const juce::Point<float> hpHandle = graph::passHandle (layout, hp, hpQ);
     const juce::Point<float> bellHandle = graph::levelHandle (layout, bellFreq, bellGain);
 };
 
 TEST_F (PanelPaintLayers, LaterLayersCoverEarlierOnes)
 {
-    const auto onHpCurve = curvePixel (chainA, juce::roundToInt (hpHandle.x));
-    const auto onBellCurve = curvePixel (chainA, juce::roundToInt (bellHandle.x));
+    const auto onHpCurve = curvePixel (chainA(), juce::roundToInt (hpHandle.x));
+    const auto onBellCurve = curvePixel (chainA(), juce::roundToInt (bellHandle.x));
     // The curve runs through both handles' discs, well inside their rings.
     ASSERT_LT (onHpCurve.toFloat().getDistanceFrom (hpHandle), 6.0f);
     ASSERT_LT (onBellCurve.toFloat().getDistanceFrom (bellHandle), 6.0f);
@@ -240,9 +241,8 @@ TEST_F (PanelPaint, EditedChannelIsOpaqueAndThickTheOtherFaintEachInItsOwnMode)
     // A in X mode with a bass lift; B flat in P mode.
     set ("outEqModeX", 0, 1.0f);
     set ("outBassTiltG", 0, 6.0f);
-    const auto midF = processor.parameterState().getRawParameterValue ("outMidFA")->load();
-    const auto chainA = graph::tiltChain ({ 250.0f, 6.0f, midF, 0.0f, narrowQ, 4000.0f, 0.0f });
-    const auto chainB = graph::parametricChain ({ 20.0f, 20000.0f, midF, 0.0f, narrowQ, 0.707f, 0.707f });
+    const auto chainA = graph::tiltChain (kelm::test::stripOf (processor, 0));
+    const auto chainB = graph::parametricChain (kelm::test::stripOf (processor, 1));
 
     constexpr int column = 218; // about 60 Hz, clear of handles and bands
     const juce::Point<int> pixels[] = { curvePixel (chainA, column), curvePixel (chainB, column) };
@@ -401,9 +401,8 @@ protected:
     {
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
+        taps = { &processor.inputTap(), &processor.outputTap() };
         PanelPaint::SetUp();
-        panel->inputTap = &processor.inputTap();
-        panel->outputTap = &processor.outputTap();
         panel->setInputSpectrumVisible (true);
     }
 
@@ -564,7 +563,9 @@ TEST_F (PanelSpectrum, TimerRunsWhileEitherSpectrumIsShown)
     }
 
     // A shown spectrum without a tap keeps the timer going and is simply skipped.
-    panel->outputTap = nullptr;
+    panel = std::make_unique<CountingPanel> ("EQ", processor.parameterState(), OutFilterRow::eqParameterIds(),
+                                             OutFilterRow::SpectrumTaps{ &processor.inputTap(), nullptr });
+    panel->setBounds (0, 0, panelWidth, panelHeight);
     panel->setOutputSpectrumVisible (true);
     EXPECT_TRUE (panel->isTimerRunning());
     panel->timerCallback();

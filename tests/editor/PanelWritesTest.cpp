@@ -217,7 +217,7 @@ TEST_P (ChangesFromElsewhere, NeverMakeThePanelWrite)
     HostProbe host (processor);
     openEditor();
     EXPECT_EQ (row().isLinked(), r.linked && ! r.midSide) << "the link shows exactly while it holds";
-    EXPECT_EQ (row().linkButton.getToggleState(), row().isLinked());
+    EXPECT_EQ (row().controls().linkButton.getToggleState(), row().isLinked());
 
     if (r.arrival == Arrival::editorOpens)
     {
@@ -260,9 +260,9 @@ TEST_P (ChangesFromElsewhere, NeverMakeThePanelWrite)
     expectStrip (0, stripIncomingA);
     expectStrip (1, stripIncomingB);
     EXPECT_FALSE (row().isLinked()) << "the channels now differ";
-    EXPECT_FALSE (row().linkButton.getToggleState());
+    EXPECT_FALSE (row().controls().linkButton.getToggleState());
     // A polarity flip that arrives with M/S stays, and its button shows what plays.
-    EXPECT_EQ (row().deltaButtonA.getButtonText(), juce::String::fromUTF8 ("Ø"));
+    EXPECT_EQ (row().controls().deltaButtonA.getButtonText(), juce::String::fromUTF8 ("Ø"));
 }
 
 std::vector<ArrivalRow> allArrivals()
@@ -400,7 +400,7 @@ void apart (UserEdits& test, OutFilterRow& row)
 void linkedApart (UserEdits& test, OutFilterRow& row)
 {
     apart (test, row);
-    clickNow (row.linkButton);
+    clickNow (row.controls().linkButton);
     ASSERT_TRUE (row.isLinked());
 }
 
@@ -414,10 +414,12 @@ void doubleClickKnob (KelmSlider& knob)
 INSTANTIATE_TEST_SUITE_P (
     Edits, UserEdits,
     testing::Values (
-        EditRow{ "LinkOn", apart, [] (OutFilterRow& row) { clickNow (row.linkButton); } },
-        EditRow{ "LinkOff", linkedApart, [] (OutFilterRow& row) { clickNow (row.linkButton); } },
-        EditRow{ "LinkedDelta", linkedApart, [] (OutFilterRow& row) { clickNow (row.deltaButtonA); } },
-        EditRow{ "LinkedMode", linkedApart, [] (OutFilterRow& row) { clickNow (row.eqModeButtonA); } },
+        EditRow{ "LinkOn", apart, [] (OutFilterRow& row) { clickNow (row.controls().linkButton); } },
+        EditRow{ "LinkOff", linkedApart, [] (OutFilterRow& row) { clickNow (row.controls().linkButton); } },
+        EditRow{ "LinkedDelta", linkedApart,
+                 [] (OutFilterRow& row) { clickNow (row.controls().deltaButtonA); } },
+        EditRow{ "LinkedMode", linkedApart,
+                 [] (OutFilterRow& row) { clickNow (row.controls().eqModeButtonA); } },
         EditRow{ "MsOnClearingFlips",
                  [] (UserEdits& test, OutFilterRow& row)
                  {
@@ -425,20 +427,22 @@ INSTANTIATE_TEST_SUITE_P (
                      test.set ("outDeltaA", 2.0f);
                      test.set ("outDeltaB", 2.0f);
                  },
-                 [] (OutFilterRow& row) { clickNow (row.msButton); } },
+                 [] (OutFilterRow& row) { clickNow (row.controls().msButton); } },
         EditRow{ "MsOffRelinking",
                  [] (UserEdits& test, OutFilterRow& row)
                  {
                      linkedApart (test, row);
-                     clickNow (row.msButton);
+                     clickNow (row.controls().msButton);
                      test.set ("outMidGB", -7.0f);
                  },
-                 [] (OutFilterRow& row) { clickNow (row.msButton); } },
-        EditRow{ "TabReset", apart, [] (OutFilterRow& row) { row.tabB.onDoubleClick(); } },
-        EditRow{ "LinkReset", linkedApart, [] (OutFilterRow& row) { row.linkButton.onDoubleClick(); } },
+                 [] (OutFilterRow& row) { clickNow (row.controls().msButton); } },
+        EditRow{ "TabReset", apart, [] (OutFilterRow& row) { row.controls().tabB.onDoubleClick(); } },
+        EditRow{ "LinkReset", linkedApart,
+                 [] (OutFilterRow& row) { row.controls().linkButton.onDoubleClick(); } },
         EditRow{ "BellTrioLinked", linkedApart, [] (OutFilterRow& row) { row.resetBellTrio (0); } },
         EditRow{ "CopyChannel", apart, [] (OutFilterRow& row) { row.copyChannelParams (1, 0); } },
-        EditRow{ "MixKnobReset", apart, [] (OutFilterRow& row) { doubleClickKnob (row.mixSlider); } }),
+        EditRow{ "MixKnobReset", apart,
+                 [] (OutFilterRow& row) { doubleClickKnob (row.controls().mixSlider); } }),
     [] (const testing::TestParamInfo<EditRow>& edit) { return std::string (edit.param.name); });
 
 //==============================================================================
@@ -488,12 +492,12 @@ TEST_F (PanelWrites, DoubleClickingTheDisabledLinkDoesNothing)
     set ("outMidGB", -4.0f);
     set ("msMode", 1.0f);
     openEditor();
-    ASSERT_FALSE (row().linkButton.isEnabled());
+    ASSERT_FALSE (row().controls().linkButton.isEnabled());
     const auto before = allValues();
     const auto steps = processor.undoSteps();
 
-    kelm::test::doubleClickMouse (*editor,
-                                  editor->getLocalPoint (&row(), row().linkButton.getBounds().getCentre()));
+    kelm::test::doubleClickMouse (
+        *editor, editor->getLocalPoint (&row(), row().controls().linkButton.getBounds().getCentre()));
     settle();
 
     EXPECT_EQ (allValues(), before);
@@ -557,10 +561,14 @@ TEST_P (Resets, StoreExactlyTheDefaultsAndLeaveInitUnmodified)
 INSTANTIATE_TEST_SUITE_P (
     Routes, Resets,
     testing::Values (
-        ResetRoute{ "TabA", [] (OutFilterRow& row) { row.tabA.onDoubleClick(); }, filtersAndMode, { 0 } },
-        ResetRoute{ "TabB", [] (OutFilterRow& row) { row.tabB.onDoubleClick(); }, filtersAndMode, { 1 } },
         ResetRoute{
-            "Link", [] (OutFilterRow& row) { row.linkButton.onDoubleClick(); }, filtersAndMode, { 0, 1 } },
+            "TabA", [] (OutFilterRow& row) { row.controls().tabA.onDoubleClick(); }, filtersAndMode, { 0 } },
+        ResetRoute{
+            "TabB", [] (OutFilterRow& row) { row.controls().tabB.onDoubleClick(); }, filtersAndMode, { 1 } },
+        ResetRoute{ "Link",
+                    [] (OutFilterRow& row) { row.controls().linkButton.onDoubleClick(); },
+                    filtersAndMode,
+                    { 0, 1 } },
         ResetRoute{ "BellTrio",
                     [] (OutFilterRow& row) { row.resetBellTrio (1); },
                     { kelm::StripParam::midF, kelm::StripParam::midG, kelm::StripParam::midQ },

@@ -25,8 +25,7 @@ float freqAt (int x)
 
 float gainAt (int y)
 {
-    return (layout.centreY() - (static_cast<float> (y) + quarter)) / layout.halfHeight()
-           * kelm::graph::levelRangeDb;
+    return kelm::graph::yToLevel (layout, static_cast<float> (y) + quarter);
 }
 
 float passQAt (int y)
@@ -37,20 +36,20 @@ float passQAt (int y)
 
 /** Every handle well apart: high-pass (200, 250), low-pass (800, 250), bell (500, 300)
     with Q-handles 14 pixels either side, bass tilt (150, 150), treble tilt (900, 150). */
-ChannelValues apart()
+kelm::StripSettings apart()
 {
-    ChannelValues v;
-    v.hpFreq = freqAt (200);
+    kelm::StripSettings v;
+    v.hp = freqAt (200);
     v.hpQ = passQAt (250);
-    v.lpFreq = freqAt (800);
+    v.lp = freqAt (800);
     v.lpQ = passQAt (250);
-    v.bellFreq = freqAt (500);
-    v.bellGainDb = gainAt (300);
-    v.bellQ = 20.0f; // anything from 17.31 up gives the narrowest spread, 14 pixels
-    v.bassFreq = freqAt (150);
-    v.bassGainDb = gainAt (150);
-    v.trebleFreq = freqAt (900);
-    v.trebleGainDb = gainAt (150);
+    v.midF = freqAt (500);
+    v.midG = gainAt (300);
+    v.midQ = 20.0f; // anything from 17.31 up gives the narrowest spread, 14 pixels
+    v.bassTiltF = freqAt (150);
+    v.bassTiltG = gainAt (150);
+    v.trebTiltF = freqAt (900);
+    v.trebTiltG = gainAt (150);
     return v;
 }
 
@@ -70,7 +69,7 @@ float written (const DragWrites& w, Role role)
 }
 
 /** One drag step from a press at `press` to `to`. */
-DragWrites drag (const ChannelValues& v, bool modeX, juce::Point<int> press, juce::Point<int> to,
+DragWrites drag (const kelm::StripSettings& v, bool modeX, juce::Point<int> press, juce::Point<int> to,
                  bool fine = false)
 {
     return dragStep (layout, beginDrag (layout, press, v, modeX), to, fine, v);
@@ -83,7 +82,7 @@ struct ZoneCase
     const char* what;
 };
 
-void expectZones (const ChannelValues& v, bool modeX, std::initializer_list<ZoneCase> cases)
+void expectZones (const kelm::StripSettings& v, bool modeX, std::initializer_list<ZoneCase> cases)
 {
     for (const auto& c : cases)
         EXPECT_STREQ (zoneName (zoneAt (layout, c.p, v, modeX)), zoneName (c.zone)) << c.what;
@@ -103,9 +102,9 @@ TEST (GraphHandlePositions, AxisPositionsTruncatedTowardZero)
 
     // Below 20 Hz on the plot's left edge; a pass handle's Q 0.3 and below 0.3236
     // half-heights under the 0 dB line, 10 and above on the top edge, no number on it too.
-    ChannelValues v = apart();
-    v.hpFreq = 10.0f;
-    v.lpFreq = 40000.0f;
+    kelm::StripSettings v = apart();
+    v.hp = 10.0f;
+    v.lp = 40000.0f;
     for (const auto& [q, y] :
          { std::pair{ 0.3f, 344 }, { 0.1f, 344 }, { 10.0f, 0 }, { 50.0f, 0 }, { std::nanf (""), 0 } })
     {
@@ -139,21 +138,21 @@ TEST (GraphHitZones, PassModeRadiiAndBellQBoxes)
 
 TEST (GraphHitZones, HighPassWinsTiesWithTheLowPassAndTheNearerOneOtherwise)
 {
-    ChannelValues v = apart();
-    v.hpFreq = freqAt (300);
-    v.lpFreq = freqAt (320);
+    kelm::StripSettings v = apart();
+    v.hp = freqAt (300);
+    v.lp = freqAt (320);
     expectZones (v, false,
                  { { { 310, 250 }, HitZone::highPass, "halfway between" },
                    { { 311, 250 }, HitZone::lowPass, "nearer the low-pass" },
                    { { 309, 250 }, HitZone::highPass, "nearer the high-pass" } });
 
-    v.lpFreq = v.hpFreq;
+    v.lp = v.hp;
     expectZones (v, false, { { { 300, 250 }, HitZone::highPass, "on both" } });
 }
 
 TEST (GraphHitZones, TiltModeRadiiAndBassTiltFirst)
 {
-    ChannelValues v = apart();
+    kelm::StripSettings v = apart();
     expectZones (v, true,
                  { { { 150, 150 }, HitZone::bassTilt, "on the bass tilt" },
                    { { 162, 166 }, HitZone::bassTilt, "20 pixels from the bass tilt" },
@@ -164,23 +163,23 @@ TEST (GraphHitZones, TiltModeRadiiAndBassTiltFirst)
                    { { 513, 300 }, HitZone::bellQ, "in the right Q box" },
                    { { 200, 250 }, HitZone::none, "a pass handle is not there in X mode" } });
 
-    v.trebleFreq = freqAt (170);
+    v.trebTiltF = freqAt (170);
     expectZones (v, true, { { { 165, 150 }, HitZone::bassTilt, "both in reach, the treble nearer" } });
 }
 
 TEST (GraphHitZones, OnlyTheGraphCellCatches)
 {
-    ChannelValues v = apart();
-    v.hpFreq = 10.0f;    // at x 68
-    v.lpFreq = 40000.0f; // at x 1010
+    kelm::StripSettings v = apart();
+    v.hp = 10.0f;    // at x 68
+    v.lp = 40000.0f; // at x 1010
     expectZones (v, false,
                  { { { 58, 250 }, HitZone::highPass, "the cell's left column" },
                    { { 57, 250 }, HitZone::none, "left of the cell" },
                    { { 1019, 250 }, HitZone::lowPass, "the cell's right column" },
                    { { 1020, 250 }, HitZone::none, "right of the cell" } });
 
-    v.bellFreq = freqAt (300);
-    v.bellGainDb = 15.0f; // on the top edge
+    v.midF = freqAt (300);
+    v.midG = 15.0f; // on the top edge
     expectZones (v, false,
                  { { { 300, 0 }, HitZone::bell, "the top row" }, { { 300, -1 }, HitZone::none, "above" } });
     EXPECT_EQ (beginDrag (layout, { 57, 250 }, v, false).zone, HitZone::none);
@@ -193,14 +192,14 @@ TEST (GraphDrag, PassFrequenciesStopAtTheOtherCornerOfThePressAndAtTheAxisEnds)
     const juce::Point<int> hp{ 200, 250 }, lp{ 800, 250 };
 
     // The other corner as it was at the press, whatever it is now.
-    ChannelValues now = v;
-    now.lpFreq = now.hpFreq = 5000.0f;
+    kelm::StripSettings now = v;
+    now.lp = now.hp = 5000.0f;
     EXPECT_EQ (
         written (dragStep (layout, beginDrag (layout, hp, v, false), { 1200, 250 }, false, now), Role::hp),
-        v.lpFreq);
+        v.lp);
     EXPECT_EQ (
         written (dragStep (layout, beginDrag (layout, lp, v, false), { 0, 250 }, false, now), Role::lp),
-        v.hpFreq);
+        v.hp);
 
     EXPECT_FLOAT_EQ (written (drag (v, false, hp, { -300, 250 }), Role::hp), 20.0f);
     EXPECT_FLOAT_EQ (written (drag (v, false, lp, { 1200, 250 }), Role::lp), 20000.0f);
@@ -216,7 +215,7 @@ TEST (GraphDrag, PassFrequenciesStopAtTheOtherCornerOfThePressAndAtTheAxisEnds)
 
 TEST (GraphDrag, PassQDoublesPerSeventyPixelsUpwardWithinItsRange)
 {
-    ChannelValues v = apart();
+    kelm::StripSettings v = apart();
     v.hpQ = v.lpQ = 1.0f; // both handles at y 225
     struct Case
     {
@@ -265,8 +264,8 @@ TEST (GraphDrag, BellGainIsCutAtTwelveDecibelsAndItsFrequencyAtTheAxisEnds)
 TEST (GraphDrag, TiltGainsBendSoftlyTowardsTwelveDecibels)
 {
     // Both tilts at 0 dB, on the 0 dB line.
-    ChannelValues v = apart();
-    v.bassGainDb = v.trebleGainDb = 0.0f;
+    kelm::StripSettings v = apart();
+    v.bassTiltG = v.trebTiltG = 0.0f;
     struct Case
     {
         int y;
@@ -289,16 +288,16 @@ TEST (GraphDrag, TiltGainsBendSoftlyTowardsTwelveDecibels)
 TEST (GraphDrag, TiltPivotsStopAtTheOtherTiltsCurrentFrequency)
 {
     const auto v = apart();
-    ChannelValues now = v;
-    now.bassFreq = freqAt (300);
-    now.trebleFreq = freqAt (600);
+    kelm::StripSettings now = v;
+    now.bassTiltF = freqAt (300);
+    now.trebTiltF = freqAt (600);
 
     const auto bass = beginDrag (layout, { 150, 150 }, v, true);
     const auto treble = beginDrag (layout, { 900, 150 }, v, true);
     EXPECT_EQ (written (dragStep (layout, bass, { 1200, 150 }, false, now), Role::bassTiltFreq),
-               now.trebleFreq);
+               now.trebTiltF);
     EXPECT_EQ (written (dragStep (layout, treble, { 0, 150 }, false, now), Role::trebleTiltFreq),
-               now.bassFreq);
+               now.bassTiltF);
     EXPECT_FLOAT_EQ (written (dragStep (layout, bass, { -400, 150 }, false, now), Role::bassTiltFreq), 20.0f);
     EXPECT_FLOAT_EQ (written (dragStep (layout, treble, { 1400, 150 }, false, now), Role::trebleTiltFreq),
                      20000.0f);
@@ -306,8 +305,8 @@ TEST (GraphDrag, TiltPivotsStopAtTheOtherTiltsCurrentFrequency)
 
 TEST (GraphDrag, BellQHandlesAreMirrorImagesWithinTheQRange)
 {
-    ChannelValues v = apart();
-    v.bellQ = 2.0f;
+    kelm::StripSettings v = apart();
+    v.midQ = 2.0f;
     const auto spread = handlePositions (layout, v).bellQSpread;
     const juce::Point<int> right{ 500 + static_cast<int> (spread), 300 };
     const juce::Point<int> left{ 500 - static_cast<int> (spread), 300 };
@@ -333,10 +332,10 @@ TEST (GraphDrag, BellQHandlesAreMirrorImagesWithinTheQRange)
 
 TEST (GraphDrag, BellNearTheCellSidesLeavesTheQHandlesOneSpreadPixel)
 {
-    ChannelValues v = apart();
+    kelm::StripSettings v = apart();
     for (float freq : { 10.0f, 40000.0f }) // at x 68 and x 1010, ten pixels inside the cell
     {
-        v.bellFreq = freq;
+        v.midF = freq;
         const auto start = beginDrag (layout, { 500, 100 }, v, false);
         EXPECT_EQ (start.qSpreadMin, 14.0f) << freq;
         EXPECT_EQ (start.qSpreadMax, 15.0f) << freq;
@@ -485,18 +484,18 @@ TEST (GraphMenu, ResultsCopyChannelsOrPickTheSpectra)
 //==============================================================================
 TEST (GraphTooltips, HandleTextsInBothModes)
 {
-    ChannelValues v = apart();
-    v.hpFreq = 120.0f;
+    kelm::StripSettings v = apart();
+    v.hp = 120.0f;
     v.hpQ = 0.707f;
-    v.lpFreq = 8000.0f;
+    v.lp = 8000.0f;
     v.lpQ = 2.5f;
-    v.bellFreq = 632.456f;
-    v.bellGainDb = -3.0f;
-    v.bellQ = 0.7f;
-    v.bassFreq = 250.0f;
-    v.bassGainDb = 2.5f;
-    v.trebleFreq = 4000.0f;
-    v.trebleGainDb = -6.0f;
+    v.midF = 632.456f;
+    v.midG = -3.0f;
+    v.midQ = 0.7f;
+    v.bassTiltF = 250.0f;
+    v.bassTiltG = 2.5f;
+    v.trebTiltF = 4000.0f;
+    v.trebTiltG = -6.0f;
     const auto h = handlePositions (layout, v);
     const juce::Point<int> bellQ{ h.bell.x + static_cast<int> (h.bellQSpread), h.bell.y };
 
@@ -527,13 +526,13 @@ TEST (GraphTooltips, HandleTextsInBothModes)
 
 TEST (GraphTooltips, GainKeepsItsSignAtZero)
 {
-    ChannelValues v = apart();
-    v.bellFreq = 1000.0f;
-    v.bellQ = 1.0f;
+    kelm::StripSettings v = apart();
+    v.midF = 1000.0f;
+    v.midQ = 1.0f;
     for (const auto& [db, text] : { std::pair{ 0.0f, "Freq: 1.00 kHz    Gain: +0.0 dB    Q: 1.00" },
                                     { -0.04f, "Freq: 1.00 kHz    Gain: -0.0 dB    Q: 1.00" } })
     {
-        v.bellGainDb = db;
+        v.midG = db;
         EXPECT_EQ (handleTooltip (layout, handlePositions (layout, v).bell, v, false), text) << db;
     }
 }
@@ -546,23 +545,19 @@ TEST (GraphTooltips, ReachDiffersFromGrabbingForTheHighPassAndTheBell)
     EXPECT_EQ (zoneAt (layout, { 500, 285 }, v, false), HitZone::none);
 
     // Nearer the low-pass: the text names the high-pass while a press grabs the low-pass.
-    ChannelValues pair = apart();
-    pair.hpFreq = freqAt (300);
-    pair.lpFreq = freqAt (310);
+    kelm::StripSettings pair = apart();
+    pair.hp = freqAt (300);
+    pair.lp = freqAt (310);
     EXPECT_TRUE (handleTooltip (layout, { 308, 250 }, pair, false).startsWith ("HP: "));
     EXPECT_EQ (zoneAt (layout, { 308, 250 }, pair, false), HitZone::lowPass);
 }
 
-TEST (GraphValues, RolesMapToTheirFilterValues)
+TEST (GraphValues, EveryFilterParameterHasOneRole)
 {
-    std::array<float, numRoles> byRole{};
-    for (size_t i = 0; i < byRole.size(); ++i)
-        byRole[i] = static_cast<float> (i);
-    const auto v = valuesFromRoles (byRole);
-    const float fields[] = { v.hpFreq, v.hpQ,      v.bellFreq,   v.bellGainDb, v.bellQ,       v.lpFreq,
-                             v.lpQ,    v.bassFreq, v.bassGainDb, v.trebleFreq, v.trebleGainDb };
-    for (size_t i = 0; i < byRole.size(); ++i)
-        EXPECT_EQ (fields[i], static_cast<float> (i)) << "role " << i;
+    for (size_t role = 0; role < roleParams.size(); ++role)
+        EXPECT_EQ (roleOf (roleParams[role]), static_cast<Role> (role)) << "role " << role;
+    EXPECT_FALSE (roleOf (StripParam::delta).has_value());
+    EXPECT_FALSE (roleOf (StripParam::eqModeX).has_value());
 
     EXPECT_TRUE (isModeX (1.0f));
     EXPECT_FALSE (isModeX (0.5f));

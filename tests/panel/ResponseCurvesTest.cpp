@@ -47,6 +47,36 @@ std::vector<float> sweep()
     return f;
 }
 
+/** A strip in X mode: bass tilt, bell and treble tilt. */
+kelm::StripSettings tilt (float bassF, float bassG, float midF, float midG, float midQ, float trebF,
+                          float trebG)
+{
+    kelm::StripSettings s;
+    s.bassTiltF = bassF;
+    s.bassTiltG = bassG;
+    s.midF = midF;
+    s.midG = midG;
+    s.midQ = midQ;
+    s.trebTiltF = trebF;
+    s.trebTiltG = trebG;
+    s.eqModeX = 1.0f;
+    return s;
+}
+
+/** A strip in P mode: high-pass, bell and low-pass. */
+kelm::StripSettings parametric (float hp, float hpQ, float midF, float midG, float midQ, float lp, float lpQ)
+{
+    kelm::StripSettings s;
+    s.hp = hp;
+    s.hpQ = hpQ;
+    s.midF = midF;
+    s.midG = midG;
+    s.midQ = midQ;
+    s.lp = lp;
+    s.lpQ = lpQ;
+    return s;
+}
+
 struct PathPoints
 {
     std::vector<juce::Point<float>> points;
@@ -120,7 +150,7 @@ TEST (CurveSections, TiltsBelowTheIdentityThresholdContributeNothing)
         { -0.01f, 0.0f, true },  { 0.0f, 0.01f, true },    { 0.0f, -0.01f, true },
     };
     const auto level = [] (float f, float bassDb, float trebleDb)
-    { return xModeDb (f, 1000.0f, bassDb, 1000.0f, 3.0f, 1.0f, 1000.0f, trebleDb); };
+    { return tiltChain (tilt (1000.0f, bassDb, 1000.0f, 3.0f, 1.0f, 1000.0f, trebleDb)).db (f); };
 
     for (const auto& c : cases)
         for (float f : { 25.0f, 18000.0f })
@@ -135,54 +165,49 @@ TEST (CurveSections, TiltsBelowTheIdentityThresholdContributeNothing)
 
 TEST (CurveChains, XModeMatchesTheAudioPathsDesignsAtTheDesignRate)
 {
-    const TiltSettings settings[] = {
-        { 200.0f, 6.0f, 1000.0f, -4.0f, 2.0f, 5000.0f, 3.0f },
-        { 80.0f, -12.0f, 3000.0f, 12.0f, 0.3f, 12000.0f, -12.0f },
-        { 20.0f, 12.0f, 20000.0f, -12.0f, 17.31f, 20000.0f, 12.0f },
-        { 1000.0f, 0.0f, 15000.0f, 8.0f, 5.0f, 1000.0f, 0.0f },
+    const kelm::StripSettings settings[] = {
+        tilt (200.0f, 6.0f, 1000.0f, -4.0f, 2.0f, 5000.0f, 3.0f),
+        tilt (80.0f, -12.0f, 3000.0f, 12.0f, 0.3f, 12000.0f, -12.0f),
+        tilt (20.0f, 12.0f, 20000.0f, -12.0f, 17.31f, 20000.0f, 12.0f),
+        tilt (1000.0f, 0.0f, 15000.0f, 8.0f, 5.0f, 1000.0f, 0.0f),
     };
-    const float frameQ = 1.0f / framePassInverseQ;
     const float fs = static_cast<float> (rate);
 
     for (const auto& s : settings)
     {
         const kelm::BiquadCoeffs audio[] = {
-            kelm::design::bassTilt (s.bassFreq, s.bassGainDb, fs),
-            kelm::design::bell (s.bellFreq, s.bellGainDb, s.bellQ, fs),
-            kelm::design::trebleTilt (s.trebleFreq, s.trebleGainDb, fs),
-            kelm::design::highPass (20.0f, frameQ, fs),
-            kelm::design::lowPass (20000.0f, frameQ, fs),
+            kelm::design::bassTilt (s.bassTiltF, s.bassTiltG, fs),
+            kelm::design::bell (s.midF, s.midG, s.midQ, fs),
+            kelm::design::trebleTilt (s.trebTiltF, s.trebTiltG, fs),
+            kelm::design::highPass (20.0f, framePassQ, fs),
+            kelm::design::lowPass (20000.0f, framePassQ, fs),
         };
         for (float f : sweep())
         {
             double expected = 0.0;
             for (const auto& section : audio)
                 expected += db (response (section, f));
-            EXPECT_NEAR (xModeDb (f, s.bassFreq, s.bassGainDb, s.bellFreq, s.bellGainDb, s.bellQ,
-                                  s.trebleFreq, s.trebleGainDb),
-                         expected, toleranceAt (f))
-                << "bass " << s.bassGainDb << ", bell " << s.bellFreq << " Hz, at " << f << " Hz";
+            EXPECT_NEAR (tiltChain (s).db (f), expected, toleranceAt (f))
+                << "bass " << s.bassTiltG << ", bell " << s.midF << " Hz, at " << f << " Hz";
         }
     }
 }
 
 TEST (CurveChains, ParametricModeIsTheCascadeOfTheAudioPathsSections)
 {
-    const ParametricSettings settings[] = {
-        { 80.0f, 8000.0f, 1000.0f, 9.0f, 0.7f, 2.0f, 0.5f },
-        { 300.0f, 3000.0f, 150.0f, -12.0f, 17.31f, 0.3f, 10.0f },
+    const kelm::StripSettings settings[] = {
+        parametric (80.0f, 2.0f, 1000.0f, 9.0f, 0.7f, 8000.0f, 0.5f),
+        parametric (300.0f, 0.3f, 150.0f, -12.0f, 17.31f, 3000.0f, 10.0f),
     };
     const float fs = static_cast<float> (rate);
     for (const auto& s : settings)
         for (float f : sweep())
         {
-            const double expected =
-                db (response (kelm::design::highPass (s.hpFreq, s.hpQ, fs), f))
-                + db (response (kelm::design::bell (s.bellFreq, s.bellGainDb, s.bellQ, fs), f))
-                + db (response (kelm::design::lowPass (s.lpFreq, s.lpQ, fs), f));
-            EXPECT_NEAR (totalDb (f, s.hpFreq, s.lpFreq, s.bellFreq, s.bellGainDb, s.bellQ, s.hpQ, s.lpQ),
-                         expected, toleranceAt (f))
-                << "hp " << s.hpFreq << ", lp " << s.lpFreq << ", at " << f << " Hz";
+            const double expected = db (response (kelm::design::highPass (s.hp, s.hpQ, fs), f))
+                                    + db (response (kelm::design::bell (s.midF, s.midG, s.midQ, fs), f))
+                                    + db (response (kelm::design::lowPass (s.lp, s.lpQ, fs), f));
+            EXPECT_NEAR (parametricChain (s).db (f), expected, toleranceAt (f))
+                << "hp " << s.hp << ", lp " << s.lp << ", at " << f << " Hz";
         }
 }
 
@@ -199,7 +224,9 @@ TEST (CurveChains, ParametricModeAgreesWithTheAudioWhereBellAndLowPassAreApart)
     for (float f : sweep())
     {
         const double audio = db (response (hp, f) * (response (bell, f) + response (lp, f) - 1.0));
-        EXPECT_NEAR (totalDb (f, 30.0f, 19000.0f, 120.0f, 8.0f, 2.0f, 0.707f, 0.707f), audio, crossTerm)
+        EXPECT_NEAR (
+            parametricChain (parametric (30.0f, 0.707f, 120.0f, 8.0f, 2.0f, 19000.0f, 0.707f)).db (f), audio,
+            crossTerm)
             << f << " Hz";
     }
 }
@@ -207,7 +234,7 @@ TEST (CurveChains, ParametricModeAgreesWithTheAudioWhereBellAndLowPassAreApart)
 TEST (CurveChains, FlatParametricSetupIsThreeDecibelsDownAtTheCorners)
 {
     const auto level = [] (float f)
-    { return totalDb (f, 20.0f, 20000.0f, 1000.0f, 0.0f, 1.0f, 0.707f, 0.707f); };
+    { return parametricChain (parametric (20.0f, 0.707f, 1000.0f, 0.0f, 1.0f, 20000.0f, 0.707f)).db (f); };
     EXPECT_NEAR (level (20.0f), -3.01, 0.01);
     EXPECT_NEAR (level (20000.0f), -3.01, 0.01);
     EXPECT_NEAR (level (1000.0f), 0.0, tolerance);
@@ -241,14 +268,14 @@ TEST (CurveColumns, LevelsMapFifteenDecibelsPerHalfHeightWithinTheirLimits)
 
 TEST (CurvePath, OnePointPerColumnOverTheRoundedArea)
 {
-    const TiltSettings tilt{ 200.0f, 6.0f, 1000.0f, -4.0f, 2.0f, 5000.0f, 3.0f };
-    const auto chain = tiltChain (tilt);
+    const auto tilted = tilt (200.0f, 6.0f, 1000.0f, -4.0f, 2.0f, 5000.0f, 3.0f);
+    const auto chain = tiltChain (tilted);
     const juce::Rectangle<float> area{ 67.6f, 9.5f, 579.6f, 200.6f };
     const auto r = curveArea (area);
     EXPECT_EQ (r, juce::Rectangle<int> (68, 10, 580, 201));
 
     juce::Path path;
-    buildTiltCurve (path, area, tilt);
+    buildStripCurve (path, area, tilted);
     const auto drawn = pointsOf (path);
     ASSERT_EQ (drawn.points.size(), 581u);
     EXPECT_EQ (drawn.subPaths, 1);
@@ -267,10 +294,10 @@ TEST (CurvePath, OnePointPerColumnOverTheRoundedArea)
         EXPECT_EQ (guard.allocations(), 0);
     }
     EXPECT_EQ (pointsOf (path).points.size(), 581u);
-    juce::Path parametric = path;
-    buildParametricCurve (parametric, area, { 20.0f, 20000.0f, 1000.0f, 0.0f, 1.0f, 0.707f, 0.707f });
-    EXPECT_EQ (pointsOf (parametric).points.size(), 581u);
-    EXPECT_EQ (pointsOf (parametric).subPaths, 1);
+    juce::Path flat = path;
+    buildStripCurve (flat, area, kelm::StripSettings{});
+    EXPECT_EQ (pointsOf (flat).points.size(), 581u);
+    EXPECT_EQ (pointsOf (flat).subPaths, 1);
     buildCurve (path, { 68.0f, 10.0f, 0.4f, 200.0f }, chain);
     EXPECT_TRUE (path.isEmpty());
 }

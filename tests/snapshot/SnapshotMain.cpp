@@ -271,8 +271,8 @@ int run (const Options& options)
     auto& row = dynamic_cast<KelmAudioProcessorEditor&> (*editor).outFilterRow;
     if (options.link || options.unlink)
         row.setLinked (options.link);
-    if (options.channel == 1 && row.tabB.onClick != nullptr)
-        row.tabB.onClick();
+    if (options.channel == 1 && row.controls().tabB.onClick != nullptr)
+        row.controls().tabB.onClick();
     // Linking copies channel A's mode and delta to B, and unlinking does not give them
     // back: the values are given once more, so that every one holds in the picture
     // (a value given to one channel of a linked pair ends the link, as it would from a host).

@@ -113,22 +113,12 @@ void add (DragWrites& w, Role role, float value) noexcept
 } // namespace
 
 //==============================================================================
-ChannelValues valuesFromRoles (const std::array<float, numRoles>& byRole) noexcept
+std::optional<Role> roleOf (StripParam param) noexcept
 {
-    const auto at = [&byRole] (Role r) { return byRole[static_cast<size_t> (r)]; };
-    ChannelValues v;
-    v.hpFreq = at (Role::hp);
-    v.lpFreq = at (Role::lp);
-    v.bellFreq = at (Role::bellFreq);
-    v.bellGainDb = at (Role::bellGain);
-    v.bellQ = at (Role::bellQ);
-    v.hpQ = at (Role::hpQ);
-    v.lpQ = at (Role::lpQ);
-    v.bassFreq = at (Role::bassTiltFreq);
-    v.bassGainDb = at (Role::bassTiltGain);
-    v.trebleFreq = at (Role::trebleTiltFreq);
-    v.trebleGainDb = at (Role::trebleTiltGain);
-    return v;
+    for (size_t role = 0; role < roleParams.size(); ++role)
+        if (roleParams[role] == param)
+            return static_cast<Role> (role);
+    return std::nullopt;
 }
 
 bool isModeX (float modeValue) noexcept
@@ -141,19 +131,19 @@ bool isInGraph (const graph::Layout& l, juce::Point<int> p) noexcept
     return l.cell().contains (p);
 }
 
-Handles handlePositions (const graph::Layout& l, const ChannelValues& v) noexcept
+Handles handlePositions (const graph::Layout& l, const StripSettings& v) noexcept
 {
     Handles h;
-    h.highPass = truncated (graph::passHandle (l, v.hpFreq, v.hpQ));
-    h.lowPass = truncated (graph::passHandle (l, v.lpFreq, v.lpQ));
-    h.bell = truncated (graph::levelHandle (l, v.bellFreq, v.bellGainDb));
-    h.bassTilt = truncated (graph::levelHandle (l, v.bassFreq, v.bassGainDb));
-    h.trebleTilt = truncated (graph::levelHandle (l, v.trebleFreq, v.trebleGainDb));
-    h.bellQSpread = graph::bellHalfWidth (l, static_cast<float> (h.bell.x), v.bellQ);
+    h.highPass = truncated (graph::passHandle (l, v.hp, v.hpQ));
+    h.lowPass = truncated (graph::passHandle (l, v.lp, v.lpQ));
+    h.bell = truncated (graph::levelHandle (l, v.midF, v.midG));
+    h.bassTilt = truncated (graph::levelHandle (l, v.bassTiltF, v.bassTiltG));
+    h.trebleTilt = truncated (graph::levelHandle (l, v.trebTiltF, v.trebTiltG));
+    h.bellQSpread = graph::bellHalfWidth (l, static_cast<float> (h.bell.x), v.midQ);
     return h;
 }
 
-HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v) noexcept
+HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
 {
     if (! isInGraph (l, p))
         return HitZone::none;
@@ -173,7 +163,7 @@ HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const ChannelValues
     return HitZone::none;
 }
 
-HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v) noexcept
+HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
 {
     if (! isInGraph (l, p))
         return HitZone::none;
@@ -191,7 +181,7 @@ HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const ChannelV
     return HitZone::none;
 }
 
-HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX) noexcept
+HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
 {
     return modeX ? hitZoneModeX (l, p, v) : hitZone (l, p, v);
 }
@@ -201,16 +191,12 @@ float frequencyAtColumn (const graph::Layout& l, float px) noexcept
 {
     const float span = l.axisSpan();
     const float m = span > 0.0f ? (px - static_cast<float> (graph::plotLeft)) / span : 0.0f;
-    const float position = std::isnan (m) ? 0.0f : std::clamp (m, 0.0f, 1.0f);
-    return std::pow (10.0f, graph::log10AxisMinFreq + graph::axisDecades * position);
+    return graph::positionFrequency (std::isnan (m) ? 0.0f : std::clamp (m, 0.0f, 1.0f));
 }
 
 float levelAtRow (const graph::Layout& l, float py) noexcept
 {
-    const float half = l.halfHeight();
-    if (half <= 0.0f)
-        return 0.0f;
-    return (py - l.centreY()) / half * -graph::levelRangeDb;
+    return graph::yToLevel (l, py);
 }
 
 float softTiltGain (float db) noexcept
@@ -225,23 +211,23 @@ float softTiltGain (float db) noexcept
     return std::copysign (bent, db);
 }
 
-DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX) noexcept
+DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
 {
     DragStart start;
     start.zone = zoneAt (l, p, v, modeX);
     start.pos = p;
     start.values = v;
 
-    const float bellX = graph::frequencyToX (l, v.bellFreq);
+    const float bellX = graph::frequencyToX (l, v.midF);
     start.qSide = p.x >= truncatedPixel (bellX) ? 1 : -1;
     start.qSpreadMin = graph::bellMinHalfWidth;
     start.qSpreadMax = graph::bellHalfWidth (l, bellX, graph::bellSpreadMinQ);
-    start.qSpread = graph::bellHalfWidth (l, bellX, v.bellQ);
+    start.qSpread = graph::bellHalfWidth (l, bellX, v.midQ);
     return start;
 }
 
 DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point<int> mouse, bool fine,
-                     const ChannelValues& now) noexcept
+                     const StripSettings& now) noexcept
 {
     const float scale = fine ? fineAdjustScale : 1.0f;
     const float dx = static_cast<float> (mouse.x - start.pos.x) * scale;
@@ -252,21 +238,18 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
     switch (start.zone)
     {
         case HitZone::highPass:
-            add (w, Role::hp,
-                 std::max (limits::minFreq, std::min (s.lpFreq, draggedFrequency (l, s.hpFreq, dx))));
+            add (w, Role::hp, std::max (limits::minFreq, std::min (s.lp, draggedFrequency (l, s.hp, dx))));
             add (w, Role::hpQ, draggedPassQ (s.hpQ, dy));
             break;
         case HitZone::lowPass:
-            add (w, Role::lp,
-                 std::max (s.hpFreq, std::min (limits::maxFreq, draggedFrequency (l, s.lpFreq, dx))));
+            add (w, Role::lp, std::max (s.hp, std::min (limits::maxFreq, draggedFrequency (l, s.lp, dx))));
             add (w, Role::lpQ, draggedPassQ (s.lpQ, dy));
             break;
         case HitZone::bell:
-            add (
-                w, Role::bellFreq,
-                std::max (limits::minFreq, std::min (limits::maxFreq, draggedFrequency (l, s.bellFreq, dx))));
+            add (w, Role::bellFreq,
+                 std::max (limits::minFreq, std::min (limits::maxFreq, draggedFrequency (l, s.midF, dx))));
             add (w, Role::bellGain,
-                 std::clamp (draggedLevel (l, s.bellGainDb, dy), limits::minGain, limits::maxGain));
+                 std::clamp (draggedLevel (l, s.midG, dy), limits::minGain, limits::maxGain));
             break;
         case HitZone::bellQ:
         {
@@ -278,13 +261,13 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
         }
         case HitZone::bassTilt:
             add (w, Role::bassTiltFreq,
-                 std::max (limits::minFreq, std::min (now.trebleFreq, draggedFrequency (l, s.bassFreq, dx))));
-            add (w, Role::bassTiltGain, softTiltGain (draggedLevel (l, s.bassGainDb, dy)));
+                 std::max (limits::minFreq, std::min (now.trebTiltF, draggedFrequency (l, s.bassTiltF, dx))));
+            add (w, Role::bassTiltGain, softTiltGain (draggedLevel (l, s.bassTiltG, dy)));
             break;
         case HitZone::trebleTilt:
             add (w, Role::trebleTiltFreq,
-                 std::max (now.bassFreq, std::min (limits::maxFreq, draggedFrequency (l, s.trebleFreq, dx))));
-            add (w, Role::trebleTiltGain, softTiltGain (draggedLevel (l, s.trebleGainDb, dy)));
+                 std::max (now.bassTiltF, std::min (limits::maxFreq, draggedFrequency (l, s.trebTiltF, dx))));
+            add (w, Role::trebleTiltGain, softTiltGain (draggedLevel (l, s.trebTiltG, dy)));
             break;
         case HitZone::none:
             break;
@@ -294,7 +277,7 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
 
 //==============================================================================
 std::optional<DoubleClickReset> doubleClickReset (const graph::Layout& l, juce::Point<int> p,
-                                                  const ChannelValues& v, bool modeX) noexcept
+                                                  const StripSettings& v, bool modeX) noexcept
 {
     if (! isInGraph (l, p))
         return std::nullopt;
@@ -326,7 +309,7 @@ std::optional<DoubleClickReset> doubleClickReset (const graph::Layout& l, juce::
 }
 
 //==============================================================================
-Readout readoutAt (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX)
+Readout readoutAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
 {
     if (! isInGraph (l, p) || handleTooltip (l, p, v, modeX).isNotEmpty())
         return {};
@@ -390,7 +373,7 @@ juce::String formatQ (float q)
     return juce::String::formatted (texts::qFormat, static_cast<double> (q));
 }
 
-juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const ChannelValues& v, bool modeX)
+juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
 {
     if (! isInGraph (l, p))
         return {};
@@ -404,23 +387,23 @@ juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const Ch
     if (modeX)
     {
         if (isWithin (p, h.bassTilt, handleReachSquared))
-            return tilt (texts::bassTilt, v.bassFreq, v.bassGainDb);
+            return tilt (texts::bassTilt, v.bassTiltF, v.bassTiltG);
         if (isWithin (p, h.trebleTilt, handleReachSquared))
-            return tilt (texts::trebleTilt, v.trebleFreq, v.trebleGainDb);
+            return tilt (texts::trebleTilt, v.trebTiltF, v.trebTiltG);
     }
     else
     {
         if (isWithin (p, h.highPass, handleReachSquared))
-            return pass (texts::highPass, v.hpFreq, v.hpQ);
+            return pass (texts::highPass, v.hp, v.hpQ);
         if (isWithin (p, h.lowPass, handleReachSquared))
-            return pass (texts::lowPass, v.lpFreq, v.lpQ);
+            return pass (texts::lowPass, v.lp, v.lpQ);
     }
 
     if (isWithin (p, h.bell, handleReachSquared))
-        return texts::bellFreq + graph::formatFreq (v.bellFreq) + texts::gain + formatGain (v.bellGainDb)
-               + texts::q + formatQ (v.bellQ);
+        return texts::bellFreq + graph::formatFreq (v.midF) + texts::gain + formatGain (v.midG) + texts::q
+               + formatQ (v.midQ);
     if (isOnBellQ (p, h))
-        return texts::bellQ + formatQ (v.bellQ) + utf8 (texts::bellQHint);
+        return texts::bellQ + formatQ (v.midQ) + utf8 (texts::bellQHint);
     return {};
 }
 } // namespace kelm::edit

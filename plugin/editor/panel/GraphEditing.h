@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Parameters.h"
+#include "dsp/StripSettings.h"
 #include "editor/panel/GraphGeometry.h"
 #include "editor/widgets/MenuRows.h"
 
@@ -74,18 +75,15 @@ enum class Role : int
 
 inline constexpr int numRoles = 11;
 
-/** One channel's filter values, as real parameter values. */
-struct ChannelValues
-{
-    float hpFreq = 0.0f, lpFreq = 0.0f;
-    float bellFreq = 0.0f, bellGainDb = 0.0f, bellQ = 0.0f;
-    float hpQ = 0.0f, lpQ = 0.0f;
-    float bassFreq = 0.0f, bassGainDb = 0.0f;
-    float trebleFreq = 0.0f, trebleGainDb = 0.0f;
+/** The strip parameter each role carries: its one mapping to the strip's parameters. */
+inline constexpr std::array<StripParam, numRoles> roleParams{
+    StripParam::hp,        StripParam::hpQ,       StripParam::midF,     StripParam::midG,
+    StripParam::midQ,      StripParam::lp,        StripParam::lpQ,      StripParam::bassTiltF,
+    StripParam::bassTiltG, StripParam::trebTiltF, StripParam::trebTiltG
 };
 
-/** The values from the hidden sliders' values, indexed by Role. */
-ChannelValues valuesFromRoles (const std::array<float, numRoles>& byRole) noexcept;
+/** The role that carries a strip parameter; none for the delta mode and the mode. */
+std::optional<Role> roleOf (StripParam) noexcept;
 
 /** The channel edits in X mode (tilts) rather than P mode (pass filters). */
 bool isModeX (float modeValue) noexcept;
@@ -102,15 +100,15 @@ struct Handles
     float bellQSpread = 0.0f;
 };
 
-Handles handlePositions (const graph::Layout&, const ChannelValues&) noexcept;
+Handles handlePositions (const graph::Layout&, const StripSettings&) noexcept;
 
 /** The zone under p in P mode: high-pass (on a tie with the low-pass too), low-pass,
     bell, bell-Q, in that order. */
-HitZone hitZone (const graph::Layout&, juce::Point<int> p, const ChannelValues&) noexcept;
+HitZone hitZone (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
 /** The zone under p in X mode: bass tilt, treble tilt, bell, bell-Q, in that order. */
-HitZone hitZoneModeX (const graph::Layout&, juce::Point<int> p, const ChannelValues&) noexcept;
+HitZone hitZoneModeX (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
 /** hitZoneModeX in X mode, hitZone otherwise. */
-HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX) noexcept;
+HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
 
 //==============================================================================
 /** The frequency at pixel column px: 20 Hz … 20 kHz across the plot, held at the ends. */
@@ -126,7 +124,7 @@ struct DragStart
 {
     HitZone zone = HitZone::none;
     juce::Point<int> pos;
-    ChannelValues values;
+    StripSettings values;
     /** +1 when the press lies right of the bell, so that outward movement is positive on
         either bell-Q handle. */
     int qSide = 1;
@@ -136,7 +134,7 @@ struct DragStart
 };
 
 /** The drag a left press at p begins; zone none outside the graph or on empty graph. */
-DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX) noexcept;
+DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
 
 /** One value for one hidden slider; the slider limits it to its parameter's range. */
 struct SliderWrite
@@ -156,7 +154,7 @@ struct DragWrites
     are the edited channel's current values (the tilts are held apart by the other
     tilt's current frequency). Nothing when the drag grabbed nothing. */
 DragWrites dragStep (const graph::Layout&, const DragStart&, juce::Point<int> mouse, bool fine,
-                     const ChannelValues& now) noexcept;
+                     const StripSettings& now) noexcept;
 
 //==============================================================================
 /** What a double-click resets to its defaults. */
@@ -171,7 +169,7 @@ struct DoubleClickReset
 /** The reset for a double-click at p: the pass or tilt filter under it, the bell
     anywhere else on the graph; nothing outside the graph. */
 std::optional<DoubleClickReset> doubleClickReset (const graph::Layout&, juce::Point<int> p,
-                                                  const ChannelValues&, bool modeX) noexcept;
+                                                  const StripSettings&, bool modeX) noexcept;
 
 //==============================================================================
 /** The read-out over empty graph. */
@@ -185,7 +183,7 @@ struct Readout
 
 /** The read-out for the pointer at p: active inside the graph wherever no handle shows
     a tooltip. */
-Readout readoutAt (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX);
+Readout readoutAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX);
 
 //==============================================================================
 /** The graph's context menu. */
@@ -232,5 +230,5 @@ juce::String formatQ (float q);
     high-pass, low-pass (P mode), then bell and bell-Q, in reach of p; empty over
     nothing and outside the graph. Unlike grabbing, the high-pass wins whenever in reach
     and the bell shows within handleReachSquared. */
-juce::String handleTooltip (const graph::Layout&, juce::Point<int> p, const ChannelValues&, bool modeX);
+juce::String handleTooltip (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX);
 } // namespace kelm::edit

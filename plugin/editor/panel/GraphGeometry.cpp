@@ -34,6 +34,16 @@ float axisPosition (float freq) noexcept
     return (std::log10 (std::min (freq, limits::maxFreq)) - log10AxisMinFreq) / axisDecades;
 }
 
+float positionFrequency (float t) noexcept
+{
+    return std::pow (10.0f, log10AxisMinFreq + axisDecades * t);
+}
+
+float levelRow (float zeroY, float halfHeight, float db) noexcept
+{
+    return zeroY + (db / -levelRangeDb) * halfHeight;
+}
+
 float frequencyToX (const Layout& l, float freq) noexcept
 {
     return static_cast<float> (plotLeft) + axisPosition (freq) * l.axisSpan();
@@ -43,12 +53,20 @@ float xToFrequency (const Layout& l, float x) noexcept
 {
     const float span = l.axisSpan();
     const float t = juce::exactlyEqual (span, 0.0f) ? 0.0f : (x - static_cast<float> (plotLeft)) / span;
-    return std::pow (10.0f, log10AxisMinFreq + axisDecades * t);
+    return positionFrequency (t);
 }
 
 float levelToY (const Layout& l, float db) noexcept
 {
-    return l.centreY() + (db / -levelRangeDb) * l.halfHeight();
+    return levelRow (l.centreY(), l.halfHeight(), db);
+}
+
+float yToLevel (const Layout& l, float y) noexcept
+{
+    const float half = l.halfHeight();
+    if (half <= 0.0f)
+        return 0.0f;
+    return (y - l.centreY()) / half * -levelRangeDb;
 }
 
 juce::Point<float> levelHandle (const Layout& l, float freq, float db) noexcept

@@ -143,11 +143,19 @@ Layout layoutForPanel (int panelWidth, int panelHeight) noexcept;
 /** Where f lies along the axis, 0 at 20 Hz and 1 at 20 kHz: 0 below 20 Hz, and
     frequencies above 20 kHz are taken as 20 kHz. */
 float axisPosition (float freq) noexcept;
+/** The frequency at axis position t (0 at 20 Hz, 1 at 20 kHz), not limited: the one map
+    from the axis to frequencies, which every column and pointer reading goes through. */
+float positionFrequency (float t) noexcept;
+/** The row of a level: levelRangeDb per `halfHeight` pixels, upwards from the 0 dB line
+    at `zeroY`. The one map from levels to rows; the layout's is levelToY. */
+float levelRow (float zeroY, float halfHeight, float db) noexcept;
 float frequencyToX (const Layout&, float freq) noexcept;
 /** The inverse of frequencyToX, not limited to 20 Hz … 20 kHz; 20 Hz when the axis has
     no span. */
 float xToFrequency (const Layout&, float x) noexcept;
 float levelToY (const Layout&, float db) noexcept;
+/** The inverse of levelToY, not limited; 0 dB when the layout has no height. */
+float yToLevel (const Layout&, float y) noexcept;
 /** A bell or tilt handle: x from the frequency, y from the gain. */
 juce::Point<float> levelHandle (const Layout&, float freq, float db) noexcept;
 /** A high-pass or low-pass handle: x from the frequency, y showing the Q (0.707 on the

@@ -1,200 +1,29 @@
 #include "editor/panel/OutFilterRow.h"
 
-#include "editor/look/KelmLookAndFeel.h"
-#include "editor/look/LookRules.h"
+#include "editor/panel/PanelColours.h"
 #include "editor/panel/PanelControls.h"
+#include "editor/panel/PanelShapes.h"
 
 #include <BinaryData.h>
 
 // Structure and binding of the EQ panel: its children, the link between the channels,
-// the L/R–M/S labelling, the channel copy and resets, the reaction to parameter changes
-// and the layout.
+// the L/R–M/S labelling, the channel copy and resets, the reaction to parameter changes,
+// the layout, and the order in which the graph's layers are painted.
 
 namespace
 {
-namespace rowColours
-{
-/** The background, lit background, text and lit text of a button. */
-struct ButtonColours
-{
-    juce::uint32 background, on, text, textOn;
-};
-
-constexpr ButtonColours tabA{ 0xff283840, 0xffa0d8d0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours tabB{ 0xff283840, 0xffe8d090, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours link{ 0xff283840, 0xff50a8a0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours msSwitch{ 0xff1c2a32, 0xff80d8d0, 0xffc8d8d0, 0xff121b20 };
-/** The delta and P/X buttons. */
-constexpr ButtonColours square{ 0xff3e3418, 0xffd4a84a, 0xffd4a84a, 0xff0c1318 };
-
-constexpr juce::uint32 knobBackground = 0xff2c4450;
-constexpr juce::uint32 knobTrack = 0xff4a8a8a;
-constexpr juce::uint32 knobThumb = 0xffe4ecf8;
-constexpr juce::uint32 caption = 0xffc8d8d0;
-} // namespace rowColours
-
-/** Every text is UTF-8. */
-namespace texts
-{
-constexpr const char* tabA = "A";
-constexpr const char* tabB = "B";
-constexpr const char* link = "Link";
-constexpr const char* linkTip = "on: link channels. off: restore previous. double click reset just these to "
-                                "their default";
-constexpr const char* msTip = "L/R = normal stereo. M/S = left tab EQs the mid (center), right tab the side "
-                              "(stereo edges).";
-constexpr const char* mixTip =
-    "mix — L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) to "
-    "sides (right end), default 50% = neutral. Level stays flat across the travel.";
-constexpr const char* eqModeTip = "P=HP/LP Pass filters, X=tilt EQ";
-constexpr const char* passMode = "P";
-constexpr const char* tiltMode = "X";
-constexpr const char* lrSwitch = "L/R";
-constexpr const char* msSwitch = "M/S";
-constexpr const char* dry = "Dry";
-constexpr const char* wet = "Wet";
-constexpr const char* mono = "Mono";
-constexpr const char* sides = "Sides";
-
-constexpr const char* leftName = "L";
-constexpr const char* rightName = "R";
-constexpr const char* midName = "M";
-constexpr const char* sideName = "S";
-
-constexpr const char* monitorOnly = "delta monitor";
-constexpr const char* monitorAndFlip = "delta monitor / polarity flip";
-constexpr const char* cycleBoth = "click to cycle — ";
-constexpr const char* cycleBothEnd = " (both channels). Double-click to reset.";
-constexpr const char* channelPrefix = "Ch ";
-constexpr const char* cycleOne = ": click to cycle — ";
-constexpr const char* cycleOneEnd = ". Double-click to reset.";
-constexpr const char* tabTipStart = "Channel ";
-constexpr const char* tabTipMiddle = ". Double-click to reset ";
-constexpr const char* tabTipEnd = "'s filter to defaults.";
-
-/** Buttons drawn with the Unifont glyphs. */
-constexpr const char* unifontId = "unifont";
-} // namespace texts
-
 /** The hidden sliders' names and component IDs, by role. */
 constexpr std::array<const char*, OutFilterRow::numRoles> roleNames{
     "HP", "HpQ", "F", "G", "Q", "LP", "LpQ", "BassTiltF", "BassTiltG", "TrebTiltF", "TrebTiltG"
 };
 
-/** The parameter stem of each role. */
-constexpr std::array<kelm::StripParam, OutFilterRow::numRoles> roleStems{
-    kelm::StripParam::hp,        kelm::StripParam::hpQ,       kelm::StripParam::midF,
-    kelm::StripParam::midG,      kelm::StripParam::midQ,      kelm::StripParam::lp,
-    kelm::StripParam::lpQ,       kelm::StripParam::bassTiltF, kelm::StripParam::bassTiltG,
-    kelm::StripParam::trebTiltF, kelm::StripParam::trebTiltG
-};
-
 /** The bell's frequency, gain and Q roles. */
-constexpr std::array<int, 3> bellRoles{ 2, 3, 4 };
+constexpr std::array<kelm::edit::Role, 3> bellRoles{ kelm::edit::Role::bellFreq, kelm::edit::Role::bellGain,
+                                                     kelm::edit::Role::bellQ };
 
-constexpr int tabRadioGroup = 1001;
-constexpr float disabledLinkAlpha = 0.4f;
-constexpr float enabledAlpha = 1.0f;
-constexpr float captionFontHeight = 12.0f;
-/** The mix a switch to M/S or L/R sets, normalised, and the knob's double-click value. */
-constexpr float msMix = 0.5f;
-constexpr float lrMix = 1.0f;
-constexpr int polarityFlip = 2;
+constexpr int polarityFlip = static_cast<int> (kelm::DeltaMode::polarityFlip);
 
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
-void setButtonColours (juce::TextButton& button, const rowColours::ButtonColours& colours)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (colours.background));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (colours.on));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (colours.text));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (colours.textOn));
-}
-
-void setTextIfChanged (juce::Button& button, const juce::String& text)
-{
-    if (button.getButtonText() != text)
-        button.setButtonText (text);
-}
-
-/** The A and B IDs of a stem among the editor's list (stem by stem, A before B). */
-OutFilterRow::IdPair idPairOf (const juce::StringArray& ids, kelm::StripParam stem)
-{
-    const auto index = 2 * static_cast<int> (stem);
-    return { ids[index], ids[index + 1] };
-}
 } // namespace
-
-//==============================================================================
-namespace kelm::panel
-{
-ControlsLayout layoutControls (int width, int height) noexcept
-{
-    ControlsLayout layout;
-    layout.tabA = { tabX, height / 4 - tabHeight / 2, tabWidth, tabHeight };
-    layout.tabB = { tabX, 3 * height / 4 - tabHeight / 2, tabWidth, tabHeight };
-
-    const auto squareX = width - squareColumnFromRight;
-    layout.deltaA = { squareX, deltaATop, squareSize, squareSize };
-    layout.modeA = { squareX, modeATop, squareSize, squareSize };
-    layout.deltaB = { squareX, height - deltaBFromBottom, squareSize, squareSize };
-    layout.modeB = { squareX, height - modeBFromBottom, squareSize, squareSize };
-
-    const auto knobX = width - knobColumnFromRight;
-    const auto middle = height / 2;
-    const auto captionY = middle + knobSize / 2;
-    layout.link = { knobX, middle - linkAboveCentre, knobSize, wideButtonHeight };
-    layout.mix = { knobX, middle - knobSize / 2, knobSize, knobSize };
-    layout.mixLeft = { knobX, captionY, captionWidth, captionHeight };
-    layout.mixRight = { width - rightCaptionFromRight, captionY, captionWidth, captionHeight };
-    layout.ms = { knobX, middle + msBelowCentre, knobSize, wideButtonHeight };
-
-    layout.graph = { graph::cellLeft, 0, width - graph::panelReservedWidth, height };
-    return layout;
-}
-
-int nextDeltaValue (int current, bool midSide) noexcept
-{
-    if (current == 0)
-        return 1;
-    if (current == 1 && ! midSide)
-        return polarityFlip;
-    return 0;
-}
-
-DeltaFace deltaFace (int value) noexcept
-{
-    static constexpr std::array<const char*, limits::maxDeltaMode + 1> faces{ deltaText, deltaText,
-                                                                              zeroText };
-    return { faces[static_cast<size_t> (juce::jlimit (0, limits::maxDeltaMode, value))], value > 0 };
-}
-
-juce::String channelName (int channel, bool midSide)
-{
-    if (midSide)
-        return channel == 0 ? texts::midName : texts::sideName;
-    return channel == 0 ? texts::leftName : texts::rightName;
-}
-
-juce::String deltaTooltip (int channel, bool linked, bool midSide)
-{
-    const juce::String description (midSide ? texts::monitorOnly : texts::monitorAndFlip);
-
-    if (linked)
-        return utf8 (texts::cycleBoth) + description + texts::cycleBothEnd;
-
-    return texts::channelPrefix + channelName (channel, midSide) + utf8 (texts::cycleOne) + description
-           + texts::cycleOneEnd;
-}
-
-juce::String tabTooltip (const juce::String& name)
-{
-    return texts::tabTipStart + name + texts::tabTipMiddle + name + texts::tabTipEnd;
-}
-} // namespace kelm::panel
 
 //==============================================================================
 const juce::StringArray& OutFilterRow::eqParameterIds()
@@ -212,27 +41,25 @@ const juce::StringArray& OutFilterRow::eqParameterIds()
 }
 
 OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorValueTreeState& state,
-                            const juce::StringArray& parameterIds)
+                            const juce::StringArray& parameterIds, SpectrumTaps spectrumTaps)
     : apvts (state)
     , title (titleText)
+    , params (state, parameterIds)
+    , taps (spectrumTaps)
+    , column (state, kelm::paramIds::mix)
 {
     // A missing ID reads as empty: every step that would use it is skipped.
     jassert (parameterIds.size() == numParameterIds);
     setName (title);
     self = this;
 
-    for (size_t role = 0; role < roleStems.size(); ++role)
-        roleIds[role] = idPairOf (parameterIds, roleStems[role]);
-    deltaIds = idPairOf (parameterIds, kelm::StripParam::delta);
-    modeIds = idPairOf (parameterIds, kelm::StripParam::eqModeX);
-
     configureHiddenSliders();
-    configureButtons();
+    configureControls();
 
-    for (const auto* id : { &deltaIds.a, &deltaIds.b, &modeIds.a, &modeIds.b })
+    for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.addParameterListener (*id, this);
     apvts.addParameterListener (kelm::paramIds::msMode, this);
-    for (const auto& ids : roleIds)
+    for (const auto& ids : params.roleIds)
     {
         apvts.addParameterListener (ids.a, this);
         apvts.addParameterListener (ids.b, this);
@@ -240,14 +67,12 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
 
     // A new panel shows the link only when channel B already equals channel A, and only
     // in L/R; opening writes nothing.
-    link = kelm::panel::LinkState (channelsMatch(), realValueOf (kelm::paramIds::msMode) > 0.5f,
-                                   filterParams (1));
+    link = kelm::panel::LinkState (params.channelsMatch(), params.realValueOf (kelm::paramIds::msMode) > 0.5f,
+                                   params.filterParams (1));
     rebindAttachments();
     showLinkState();
     syncDeltaButtonsFromParam();
     syncEqModeXButtonFromParam();
-
-    configureMixControls();
     showMidSideLabels();
 
     yinyang = juce::Drawable::createFromImageData (BinaryData::yinyang_svg,
@@ -259,14 +84,14 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
 OutFilterRow::~OutFilterRow()
 {
     stopTimer();
-    for (auto* tap : { inputTap, outputTap })
+    for (auto* tap : { taps.input, taps.output })
         if (tap != nullptr)
             tap->enabled.store (false);
 
-    for (const auto* id : { &deltaIds.a, &deltaIds.b, &modeIds.a, &modeIds.b })
+    for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.removeParameterListener (*id, this);
     apvts.removeParameterListener (kelm::paramIds::msMode, this);
-    for (const auto& ids : roleIds)
+    for (const auto& ids : params.roleIds)
     {
         apvts.removeParameterListener (ids.a, this);
         apvts.removeParameterListener (ids.b, this);
@@ -295,213 +120,38 @@ void OutFilterRow::configureHiddenSliders()
     }
 }
 
-void OutFilterRow::configureButtons()
+void OutFilterRow::configureControls()
 {
-    tabA.setButtonText (texts::tabA);
-    tabB.setButtonText (texts::tabB);
-    setButtonColours (tabA, rowColours::tabA);
-    setButtonColours (tabB, rowColours::tabB);
-    for (auto* tab : { &tabA, &tabB })
+    column.onTabClick = [this] (int channel) { selectChannel (channel); };
+    column.onTabDoubleClick = [this] (int channel)
     {
-        tab->setClickingTogglesState (false);
-        tab->setRadioGroupId (tabRadioGroup);
-    }
-    tabA.setToggleState (true, juce::dontSendNotification);
-    tabA.onClick = [this] { selectChannel (0); };
-    tabB.onClick = [this] { selectChannel (1); };
-    tabA.onDoubleClick = [this] { resetChannelDefaults (0); };
-    tabB.onDoubleClick = [this]
-    {
-        if (! isLinked())
-            resetChannelDefaults (1);
+        if (channel == 0 || ! isLinked())
+            resetChannelDefaults (channel);
     };
-    addAndMakeVisible (tabA);
-    addAndMakeVisible (tabB);
-
-    linkButton.setButtonText (texts::link);
-    linkButton.setClickingTogglesState (true);
-    linkButton.setToggleState (false, juce::dontSendNotification);
-    setButtonColours (linkButton, rowColours::link);
-    linkButton.setTooltip (texts::linkTip);
-    linkButton.onClick = [this] { setLinked (linkButton.getToggleState()); };
-    linkButton.onDoubleClick = [this]
+    column.onLinkClick = [this] (bool on) { setLinked (on); };
+    column.onLinkDoubleClick = [this]
     {
-        Writes writes;
+        auto writes = newWrites();
         for (int channel = 0; channel < kelm::numStrips; ++channel)
         {
-            for (const auto& ids : roleIds)
-                addReset (writes, ids, channel);
-            addReset (writes, modeIds, channel);
+            for (const auto& ids : params.roleIds)
+                writes.reset (ids, channel);
+            writes.reset (params.modeIds, channel);
         }
         commit (writes);
     };
-    addAndMakeVisible (linkButton);
-
-    for (auto* delta : { &deltaButtonA, &deltaButtonB })
-    {
-        setButtonColours (*delta, rowColours::square);
-        delta->setComponentID (texts::unifontId);
-        addAndMakeVisible (*delta);
-    }
-    updateDeltaTooltips();
-    deltaButtonA.onClick = [this] { clickDelta (0); };
-    deltaButtonB.onClick = [this] { clickDelta (1); };
-    deltaButtonA.onDoubleClick = [this] { resetDelta (0); };
-    deltaButtonB.onDoubleClick = [this] { resetDelta (1); };
-
-    for (auto* mode : { &eqModeButtonA, &eqModeButtonB })
-    {
-        mode->setClickingTogglesState (true);
-        setButtonColours (*mode, rowColours::square);
-        mode->setButtonText (texts::passMode);
-        mode->setTooltip (texts::eqModeTip);
-        addAndMakeVisible (*mode);
-    }
-    eqModeButtonA.onClick = [this] { clickEqMode (0); };
-    eqModeButtonB.onClick = [this] { clickEqMode (1); };
-}
-
-void OutFilterRow::configureMixControls()
-{
-    setButtonColours (msButton, rowColours::msSwitch);
-    msButton.setClickingTogglesState (true);
-    msButton.setTooltip (texts::msTip);
-    msButton.setToggleState (isMidSide(), juce::dontSendNotification);
-    msButton.onClick = [this] { clickMsButton(); };
-    addAndMakeVisible (msButton);
-
-    mixSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    mixSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    mixSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (rowColours::knobBackground));
-    mixSlider.setColour (juce::Slider::trackColourId, juce::Colour (rowColours::knobTrack));
-    mixSlider.setColour (juce::Slider::thumbColourId, juce::Colour (rowColours::knobThumb));
-    mixSlider.setTooltip (utf8 (texts::mixTip));
-    addAndMakeVisible (mixSlider);
-    mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        apvts, kelm::paramIds::mix, mixSlider);
-
-    mixLeftLabel.setJustificationType (juce::Justification::centredLeft);
-    mixRightLabel.setJustificationType (juce::Justification::centredRight);
-    for (auto* label : { &mixLeftLabel, &mixRightLabel })
-    {
-        label->setColour (juce::Label::textColourId, juce::Colour (rowColours::caption));
-        label->setFont (getAveriaFont (captionFontHeight, {}));
-        addAndMakeVisible (*label);
-    }
+    column.onDeltaClick = [this] (int channel) { clickDelta (channel); };
+    column.onDeltaDoubleClick = [this] (int channel) { resetDelta (channel); };
+    column.onModeClick = [this] (int channel, bool tilt) { clickEqMode (channel, tilt); };
+    column.onMidSideClick = [this] (bool ms) { clickMsButton (ms); };
+    addAndMakeVisible (column);
 }
 
 //==============================================================================
-juce::RangedAudioParameter* OutFilterRow::findParameter (const juce::String& id) const
+void OutFilterRow::commit (const kelm::panel::EditWrites& writes)
 {
-    return id.isEmpty() ? nullptr : apvts.getParameter (id);
-}
-
-float OutFilterRow::realValueOf (const juce::String& id) const
-{
-    if (auto* parameter = findParameter (id))
-        return parameter->convertFrom0to1 (parameter->getValue());
-    return 0.0f;
-}
-
-float OutFilterRow::normalisedOf (const juce::String& id, float realValue) const
-{
-    if (auto* parameter = findParameter (id))
-        return parameter->convertTo0to1 (realValue);
-    return 0.0f;
-}
-
-//==============================================================================
-void OutFilterRow::addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const
-{
-    if (auto* parameter = findParameter (ids.forChannel (channel)))
-        writes.push_back ({ parameter, normalised });
-    if (channel == 0 && isLinked())
-        if (auto* partner = findParameter (ids.b))
-            writes.push_back ({ partner, normalised });
-}
-
-void OutFilterRow::addReset (Writes& writes, const IdPair& ids, int channel) const
-{
-    // The default's normalised value: the value a preset holding the default loads to, so
-    // a reset after loading one leaves it unmodified.
-    if (auto* parameter = findParameter (ids.forChannel (channel)))
-        addWrite (writes, ids, channel, parameter->getDefaultValue());
-}
-
-void OutFilterRow::addCopy (Writes& writes, int from, int to) const
-{
-    const auto copy = [&] (const IdPair& ids)
-    {
-        auto* source = findParameter (ids.forChannel (from));
-        auto* target = findParameter (ids.forChannel (to));
-        if (source != nullptr && target != nullptr)
-            writes.push_back ({ target, source->getValue() });
-    };
-
-    for (const auto& ids : roleIds)
-        copy (ids);
-    copy (deltaIds);
-    copy (modeIds);
-}
-
-void OutFilterRow::commit (const Writes& writes)
-{
-    // Only what changes is written: an edit that changes nothing records nothing, and a
-    // parameter already at its value keeps it exactly.
-    // A parameter reads a value back through its range, so it may report the value
-    // written or that value's round trip.
-    Writes changes;
-    for (const auto& write : writes)
-    {
-        const auto& parameter = *write.parameter;
-        const auto now = parameter.getValue();
-        const auto readBack = parameter.convertTo0to1 (parameter.convertFrom0to1 (write.normalised));
-        if (! juce::exactlyEqual (now, write.normalised) && ! juce::exactlyEqual (now, readBack))
-            changes.push_back (write);
-    }
-
-    if (! changes.empty())
-    {
-        std::vector<juce::AudioProcessorParameter*> parameters;
-        parameters.reserve (changes.size());
-        for (const auto& write : changes)
-            parameters.push_back (write.parameter);
-
-        const kelm::panel::UserEdit edit (parameters);
-        for (const auto& write : changes)
-            write.parameter->setValueNotifyingHost (write.normalised);
-    }
+    writes.commit();
     refreshLink();
-}
-
-kelm::panel::ChannelParams OutFilterRow::channelParams (int channel) const
-{
-    kelm::panel::ChannelParams values{};
-    const auto filters = filterParams (channel);
-    std::copy (filters.begin(), filters.end(), values.begin());
-
-    const auto normalised = [this, channel] (const IdPair& ids)
-    {
-        auto* parameter = findParameter (ids.forChannel (channel));
-        return parameter != nullptr ? parameter->getValue() : 0.0f;
-    };
-    values[kelm::panel::numFilterRoles] = normalised (deltaIds);
-    values[kelm::panel::numFilterRoles + 1] = normalised (modeIds);
-    return values;
-}
-
-kelm::panel::FilterParams OutFilterRow::filterParams (int channel) const
-{
-    kelm::panel::FilterParams values{};
-    for (size_t role = 0; role < roleIds.size(); ++role)
-        if (auto* parameter = findParameter (roleIds[role].forChannel (channel)))
-            values[role] = parameter->getValue();
-    return values;
-}
-
-bool OutFilterRow::channelsMatch() const
-{
-    return kelm::panel::channelsMatch (channelParams (0), channelParams (1));
 }
 
 void OutFilterRow::refreshLink()
@@ -509,7 +159,7 @@ void OutFilterRow::refreshLink()
     if (! isLinked())
         return;
 
-    link.valuesArrived (channelsMatch());
+    link.valuesArrived (params.channelsMatch());
     if (! isLinked())
         showLinkState();
 }
@@ -521,8 +171,8 @@ void OutFilterRow::rebindAttachments()
     for (size_t role = 0; role < paramAttachments.size(); ++role)
     {
         paramAttachments[role].reset();
-        const auto& id = roleIds[role].forChannel (boundChannel);
-        if (findParameter (id) != nullptr)
+        const auto& id = params.roleIds[role].forChannel (boundChannel);
+        if (params.find (id) != nullptr)
             paramAttachments[role] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 apvts, id, paramSliders[role]);
     }
@@ -540,21 +190,21 @@ void OutFilterRow::followLink (int role)
         return;
 
     const auto index = static_cast<size_t> (role);
-    if (auto* b = findParameter (roleIds[index].b))
+    if (auto* b = params.find (params.roleIds[index].b))
         b->setValueNotifyingHost (b->convertTo0to1 (static_cast<float> (paramSliders[index].getValue())));
 }
 
 void OutFilterRow::setLinked (bool on)
 {
-    const auto linkWrites = link.userSetsLink (on, filterParams (1));
+    const auto linkWrites = link.userSetsLink (on, params.filterParams (1));
 
-    Writes writes;
+    auto writes = newWrites();
     if (linkWrites.copyAToB)
-        addCopy (writes, 0, 1);
+        writes.copyChannel (0, 1);
     if (linkWrites.restoreB)
-        for (size_t role = 0; role < roleIds.size(); ++role)
-            if (auto* b = findParameter (roleIds[role].b))
-                writes.push_back ({ b, link.savedChannelB()[role] });
+        for (size_t role = 0; role < params.roleIds.size(); ++role)
+            if (auto* b = params.find (params.roleIds[role].b))
+                writes.add (b, link.savedChannelB()[role]);
 
     commit (writes);
     showLinkState();
@@ -562,13 +212,8 @@ void OutFilterRow::setLinked (bool on)
 
 void OutFilterRow::showLinkState()
 {
-    const auto linked = isLinked();
-    linkButton.setToggleState (linked, juce::dontSendNotification);
-    tabB.setEnabled (! linked);
-
     const auto channel = editedChannel();
-    tabA.setToggleState (channel == 0, juce::dontSendNotification);
-    tabB.setToggleState (channel == 1, juce::dontSendNotification);
+    column.showLink (isLinked(), channel);
     if (channel != boundChannel)
         rebindAttachments();
     syncDeltaButtonsFromParam();
@@ -583,7 +228,7 @@ void OutFilterRow::onMsModeChanged (bool ms)
 {
     const auto wasLinked = isLinked();
     const auto wasMidSide = isMidSide();
-    link.modeArrived (ms, channelsMatch(), filterParams (1));
+    link.modeArrived (ms, params.channelsMatch(), params.filterParams (1));
 
     if (wasMidSide != isMidSide())
         showMidSideLabels();
@@ -593,24 +238,8 @@ void OutFilterRow::onMsModeChanged (bool ms)
 
 void OutFilterRow::showMidSideLabels()
 {
-    const auto ms = isMidSide();
-
-    linkButton.setEnabled (! ms);
-    linkButton.setAlpha (ms ? disabledLinkAlpha : enabledAlpha);
-
-    for (auto* tab : { &tabA, &tabB })
-    {
-        const auto name = kelm::panel::channelName (tab == &tabA ? 0 : 1, ms);
-        setTextIfChanged (*tab, name);
-        tab->setTooltip (kelm::panel::tabTooltip (name));
-    }
+    column.showMidSide (isMidSide());
     updateDeltaTooltips();
-
-    msButton.setToggleState (ms, juce::dontSendNotification);
-    msButton.setButtonText (ms ? texts::msSwitch : texts::lrSwitch);
-    mixLeftLabel.setText (ms ? texts::mono : texts::dry, juce::dontSendNotification);
-    mixRightLabel.setText (ms ? texts::sides : texts::wet, juce::dontSendNotification);
-    mixSlider.defaultValue = ms ? msMix : lrMix;
     repaint();
 }
 
@@ -621,76 +250,73 @@ void OutFilterRow::copyChannelParams (int from, int to)
         return;
 
     // While linked the channels are equal, so either copy keeps them so.
-    Writes writes;
-    addCopy (writes, from, to);
+    auto writes = newWrites();
+    writes.copyChannel (from, to);
     commit (writes);
 }
 
 void OutFilterRow::resetChannelDefaults (int channel)
 {
-    Writes writes;
-    for (const auto& ids : roleIds)
-        addReset (writes, ids, channel);
-    addReset (writes, modeIds, channel);
+    auto writes = newWrites();
+    for (const auto& ids : params.roleIds)
+        writes.reset (ids, channel);
+    writes.reset (params.modeIds, channel);
     commit (writes);
 }
 
 void OutFilterRow::resetBellTrio (int channel)
 {
-    Writes writes;
+    auto writes = newWrites();
     for (const auto role : bellRoles)
-        addReset (writes, roleIds[static_cast<size_t> (role)], channel);
+        writes.reset (params.roleIds[static_cast<size_t> (role)], channel);
     commit (writes);
 }
 
 //==============================================================================
 void OutFilterRow::clickDelta (int channel)
 {
-    const auto& id = deltaIds.forChannel (channel);
-    const auto next =
-        static_cast<float> (kelm::panel::nextDeltaValue (static_cast<int> (realValueOf (id)), isMidSide()));
+    const auto& id = params.deltaIds.forChannel (channel);
+    const auto next = static_cast<float> (
+        kelm::panel::nextDeltaValue (static_cast<int> (params.realValueOf (id)), isMidSide()));
 
-    Writes writes;
-    addWrite (writes, deltaIds, channel, normalisedOf (id, next));
+    auto writes = newWrites();
+    writes.write (params.deltaIds, channel, params.normalisedOf (id, next));
     commit (writes);
 }
 
 void OutFilterRow::resetDelta (int channel)
 {
-    Writes writes;
-    addWrite (writes, deltaIds, channel, normalisedOf (deltaIds.forChannel (channel), 0.0f));
+    auto writes = newWrites();
+    writes.write (params.deltaIds, channel, params.normalisedOf (params.deltaIds.forChannel (channel), 0.0f));
     commit (writes);
 }
 
-void OutFilterRow::clickEqMode (int channel)
+void OutFilterRow::clickEqMode (int channel, bool tilt)
 {
-    const auto& button = channel == 0 ? eqModeButtonA : eqModeButtonB;
-
-    Writes writes;
-    addWrite (writes, modeIds, channel, button.getToggleState() ? 1.0f : 0.0f);
+    auto writes = newWrites();
+    writes.write (params.modeIds, channel, tilt ? 1.0f : 0.0f);
     commit (writes);
 }
 
-void OutFilterRow::clickMsButton()
+void OutFilterRow::clickMsButton (bool ms)
 {
-    const auto ms = msButton.getToggleState();
     const auto wasLinked = isLinked();
-    const auto linkWrites = link.userSetsMidSide (ms, filterParams (1));
+    const auto linkWrites = link.userSetsMidSide (ms, params.filterParams (1));
 
     // The switch, its mix, the flips M/S does not offer and a renewed link: one edit.
-    Writes writes;
-    if (auto* msMode = findParameter (kelm::paramIds::msMode))
-        writes.push_back ({ msMode, ms ? 1.0f : 0.0f });
-    if (auto* mix = findParameter (kelm::paramIds::mix))
-        writes.push_back ({ mix, ms ? msMix : lrMix });
+    auto writes = newWrites();
+    if (auto* msMode = params.find (kelm::paramIds::msMode))
+        writes.add (msMode, ms ? 1.0f : 0.0f);
+    if (auto* mix = params.find (kelm::paramIds::mix))
+        writes.add (mix, ms ? kelm::panel::msMix : kelm::panel::lrMix);
     if (linkWrites.clearPolarityFlips)
         for (int channel = 0; channel < kelm::numStrips; ++channel)
-            if (const auto& id = deltaIds.forChannel (channel);
-                static_cast<int> (realValueOf (id)) == polarityFlip)
-                if (auto* delta = findParameter (id))
-                    writes.push_back ({ delta, normalisedOf (id, 0.0f) });
+            if (const auto& id = params.deltaIds.forChannel (channel);
+                static_cast<int> (params.realValueOf (id)) == polarityFlip)
+                if (auto* delta = params.find (id))
+                    writes.add (delta, params.normalisedOf (id, 0.0f));
     if (linkWrites.copyAToB)
-        addCopy (writes, 0, 1);
+        writes.copyChannel (0, 1);
 
     commit (writes);
     showMidSideLabels();
@@ -701,33 +327,20 @@ void OutFilterRow::clickMsButton()
 void OutFilterRow::syncEqModeXButtonFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-    {
-        auto& button = channel == 0 ? eqModeButtonA : eqModeButtonB;
-        const auto tilt = realValueOf (modeIds.forChannel (channel)) > 0.5f;
-        button.setToggleState (tilt, juce::dontSendNotification);
-        setTextIfChanged (button, tilt ? texts::tiltMode : texts::passMode);
-    }
+        column.showMode (channel, params.realValueOf (params.modeIds.forChannel (channel)) > 0.5f);
     repaint();
 }
 
 void OutFilterRow::syncDeltaButtonsFromParam()
 {
     for (int channel = 0; channel < kelm::numStrips; ++channel)
-    {
-        auto& button = channel == 0 ? deltaButtonA : deltaButtonB;
-        const auto face =
-            kelm::panel::deltaFace (static_cast<int> (realValueOf (deltaIds.forChannel (channel))));
-        button.setToggleState (face.lit, juce::dontSendNotification);
-        setTextIfChanged (button, utf8 (face.text));
-        button.repaint();
-    }
+        column.showDelta (channel, kelm::panel::deltaFace (static_cast<int> (
+                                       params.realValueOf (params.deltaIds.forChannel (channel)))));
 }
 
 void OutFilterRow::updateDeltaTooltips()
 {
-    deltaButtonA.setTooltip (kelm::panel::deltaTooltip (0, isLinked(), isMidSide()));
-    if (! isLinked())
-        deltaButtonB.setTooltip (kelm::panel::deltaTooltip (1, false, isMidSide()));
+    column.showDeltaTooltips (isLinked(), isMidSide());
 }
 
 //==============================================================================
@@ -737,7 +350,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
     // only while the panel still exists.
     auto panel = self;
 
-    if (parameterID == deltaIds.a || parameterID == deltaIds.b)
+    if (parameterID == params.deltaIds.a || parameterID == params.deltaIds.b)
     {
         juce::MessageManager::callAsync (
             [panel]
@@ -749,7 +362,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
                 }
             });
     }
-    else if (parameterID == modeIds.a || parameterID == modeIds.b)
+    else if (parameterID == params.modeIds.a || parameterID == params.modeIds.b)
     {
         juce::MessageManager::callAsync (
             [panel]
@@ -769,7 +382,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
             [panel]
             {
                 if (panel != nullptr)
-                    panel->onMsModeChanged (panel->realValueOf (kelm::paramIds::msMode) > 0.5f);
+                    panel->onMsModeChanged (panel->params.realValueOf (kelm::paramIds::msMode) > 0.5f);
             });
     }
     else
@@ -789,30 +402,71 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
 //==============================================================================
 void OutFilterRow::resized()
 {
-    const auto layout = kelm::panel::layoutControls (getWidth(), getHeight());
+    column.setBounds (getLocalBounds());
+    column.resized();
 
-    const auto linked = isLinked();
-    tabA.setVisible (! linked);
-    tabB.setVisible (! linked);
-    if (! linked)
-    {
-        tabA.setBounds (layout.tabA);
-        tabB.setBounds (layout.tabB);
-    }
-
-    deltaButtonA.setBounds (layout.deltaA);
-    eqModeButtonA.setBounds (layout.modeA);
-    deltaButtonB.setBounds (layout.deltaB);
-    eqModeButtonB.setBounds (layout.modeB);
-    deltaButtonB.setVisible (! linked);
-    eqModeButtonB.setVisible (! linked);
-
-    mixSlider.setBounds (layout.mix);
-    mixLeftLabel.setBounds (layout.mixLeft);
-    mixRightLabel.setBounds (layout.mixRight);
-    msButton.setBounds (layout.ms);
-    linkButton.setBounds (layout.link);
-
+    const auto graph = kelm::panel::layoutControls (getWidth(), getHeight()).graph;
     for (auto& slider : paramSliders)
-        slider.setBounds (layout.graph);
+        slider.setBounds (graph);
+}
+
+//==============================================================================
+void OutFilterRow::paint (juce::Graphics& g)
+{
+    namespace shapes = kelm::panelShapes;
+    namespace colours = kelm::panelColours;
+
+    // The control column's background, then the graph.
+    const float width = static_cast<float> (getWidth());
+    const float height = static_cast<float> (getHeight());
+    const float columnLeft = width - shapes::controlColumnFromRight;
+    const float inset = shapes::controlColumnBorderThickness * 0.5f;
+
+    g.setColour (colours::controlColumnFill);
+    g.fillRoundedRectangle (columnLeft, 0.0f, shapes::controlColumnWidth, height,
+                            shapes::controlColumnCorner);
+    g.setColour (colours::controlColumnBorder);
+    g.drawRoundedRectangle (columnLeft + inset, inset, shapes::controlColumnWidth - 2.0f * inset,
+                            juce::jmax (height - 2.0f * inset, 0.0f), shapes::controlColumnCorner,
+                            shapes::controlColumnBorderThickness);
+
+    paintGraph (g);
+}
+
+void OutFilterRow::paintGraph (juce::Graphics& g)
+{
+    const auto layout = kelm::graph::layoutForPanel (getWidth(), getHeight());
+    if (layout.isEmpty())
+        return;
+
+    if (paintValues[0] == nullptr)
+        for (int channel = 0; channel < kelm::numStrips; ++channel)
+            for (int p = 0; p < kelm::numStripParams; ++p)
+                paintValues[static_cast<size_t> (
+                    kelm::parameterIndex (static_cast<kelm::StripParam> (p), channel))] =
+                    apvts.getRawParameterValue (
+                        kelm::stripParamId (static_cast<kelm::StripParam> (p), channel));
+
+    const auto strip = [this] (int channel)
+    {
+        return kelm::readStrip (
+            [this, channel] (kelm::StripParam p)
+            {
+                return paintValues[static_cast<size_t> (kelm::parameterIndex (p, channel))]->load (
+                    std::memory_order_relaxed);
+            });
+    };
+    const int edited = editedChannel() == 1 ? 1 : 0;
+    const int other = 1 - edited;
+    const auto ed = strip (edited);
+
+    painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr);
+    const auto rate = apvts.processor.getSampleRate();
+    if (showInputSpectrum && taps.input != nullptr)
+        painter.paintSpectrum (g, layout, *taps.input, rate, kelm::panelColours::inputSpectrum);
+    if (showOutputSpectrum && taps.output != nullptr)
+        painter.paintSpectrum (g, layout, *taps.output, rate, kelm::panelColours::outputSpectrum);
+    painter.paintOtherStrip (g, layout, strip (other), other);
+    painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
+    kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos });
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "dsp/Parameters.h"
+#include "editor/panel/ControlColumn.h"
 #include "editor/panel/GraphEditing.h"
+#include "editor/panel/GraphPainter.h"
 #include "editor/panel/LinkState.h"
+#include "editor/panel/PanelParameters.h"
 #include "editor/panel/UserEdit.h"
-#include "editor/widgets/DoubleClickTextButton.h"
 #include "editor/widgets/DragTooltipProvider.h"
 #include "editor/widgets/KelmSlider.h"
-#include "editor/widgets/UnifontButtons.h"
 #include "processor/SpectrumTap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,18 +20,30 @@
 #include <optional>
 #include <vector>
 
-/** The EQ panel: both channels' equalisers in one graph, the channel tabs, Link, the
-    L/R–M/S switch, the mix knob with its captions, and the delta and P/X buttons. It
-    works in design coordinates (1220 × 520); the editor scales it with the window.
+namespace kelm::panel
+{
+/** The processor's spectrum taps the panel shows; not owned. Without a tap its spectrum
+    is simply not drawn. */
+struct SpectrumTaps
+{
+    SpectrumTap* input = nullptr;
+    SpectrumTap* output = nullptr;
+};
+} // namespace kelm::panel
+
+/** The EQ panel: both channels' equalisers in one graph, and the control column
+    (kelm::panel::ControlColumn: the channel tabs, Link, the L/R–M/S switch, the mix knob
+    with its captions, and the delta and P/X buttons). It works in design coordinates
+    (1220 × 520); the editor scales it with the window.
 
     The panel edits the eleven continuous filter parameters of the channel being edited
     through eleven invisible sliders bound by attachments; every other control writes its
     parameter directly. It writes parameters only when the user edits in it, and each
     edit is one host gesture over everything it writes (so one undo step); changes from
     the host, presets, undo and state restores only change what it shows. The link and
-    M/S rules live in kelm::panel::LinkState. Implementation: structure and binding in
-    OutFilterRow.cpp, painting in OutFilterRowPaint.cpp, the spectra in
-    OutFilterRowSpectrum.cpp. */
+    M/S rules live in kelm::panel::LinkState. Implementation: structure, binding and
+    painting in OutFilterRow.cpp (the graph's layers are kelm::panel::GraphPainter's), the
+    spectra in PanelSpectra.cpp and mouse editing in GraphMouse.cpp. */
 class OutFilterRow : public juce::Component,
                      public juce::TooltipClient,
                      public DragTooltipProvider,
@@ -46,8 +59,10 @@ public:
     /** The eleven continuous filter roles carried by the hidden sliders. */
     static constexpr int numRoles = kelm::panel::numFilterRoles;
 
+    using SpectrumTaps = kelm::panel::SpectrumTaps;
+
     OutFilterRow (const juce::String& title, juce::AudioProcessorValueTreeState& state,
-                  const juce::StringArray& parameterIds);
+                  const juce::StringArray& parameterIds, SpectrumTaps taps = {});
     ~OutFilterRow() override;
 
     void paint (juce::Graphics& g) override;
@@ -89,23 +104,8 @@ public:
     juce::AudioProcessorValueTreeState& apvts;
     const juce::String title;
 
-    /** A role's parameter IDs for channel A and channel B. */
-    struct IdPair
-    {
-        juce::String a, b;
-        const juce::String& forChannel (int channel) const noexcept { return channel == 0 ? a : b; }
-    };
-    /** Roles 0 … 10 (HP, HpQ, F, G, Q, LP, LpQ, BassTiltF, BassTiltG, TrebTiltF,
-        TrebTiltG), then the delta pair and the mode pair. */
-    std::array<IdPair, numRoles> roleIds;
-    IdPair deltaIds, modeIds;
-
     std::unique_ptr<juce::Drawable> yinyang;
     juce::Image brandingImage;
-
-    /** The processor's spectrum taps, set by the editor; not owned. */
-    kelm::SpectrumTap* inputTap = nullptr;
-    kelm::SpectrumTap* outputTap = nullptr;
 
     bool showBranding = true;
     bool showInputSpectrum = false;
@@ -121,13 +121,8 @@ public:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numRoles>
         paramAttachments;
 
-    DoubleClickTextButton tabA, tabB, linkButton;
-    juce::TextButton msButton;
-    KelmSlider mixSlider;
-    juce::Label mixLeftLabel, mixRightLabel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
-    UnifontDoubleClickTextButton deltaButtonA, deltaButtonB;
-    juce::TextButton eqModeButtonA, eqModeButtonB;
+    /** The tabs, Link, the L/R–M/S switch, the mix knob and the delta and P/X buttons. */
+    kelm::panel::ControlColumn& controls() noexcept { return column; }
 
     /** The link and the labelling as shown, and what the user's clicks write. */
     const kelm::panel::LinkState& linkState() const noexcept { return link; }
@@ -137,7 +132,7 @@ public:
     int editedChannel() const noexcept { return link.editedChannel(); }
 
     // Mouse editing
-    /** The graph is edited with the mouse (OutFilterRowMouse.cpp): a press grabs the
+    /** The graph is edited with the mouse (GraphMouse.cpp): a press grabs the
         edited channel's handle under the pointer and a drag moves it through the hidden
         sliders, a double-click resets the filter under the pointer, a popup-menu click
         opens the copy and spectrum menu, and a move over empty graph shows the read-out. */
@@ -150,6 +145,9 @@ public:
     // End of mouse editing
 
 private:
+    kelm::panel::PanelParameters params;
+    const SpectrumTaps taps;
+    kelm::panel::ControlColumn column;
     kelm::panel::LinkState link;
     /** The channel the hidden sliders are bound to. */
     int boundChannel = 0;
@@ -157,26 +155,11 @@ private:
     /** Writes the current value of hidden slider `role` to channel B while linked. */
     void followLink (int role);
 
-    /** One parameter write of a user edit, as a normalised value. */
-    struct ParamWrite
-    {
-        juce::RangedAudioParameter* parameter;
-        float normalised;
-    };
-    using Writes = std::vector<ParamWrite>;
-    /** Adds the write of `normalised` to the parameter of `ids` for `channel`, and to
-        channel B's too while linked and `channel` is A. */
-    void addWrite (Writes& writes, const IdPair& ids, int channel, float normalised) const;
-    /** The writes that reset the parameters of `ids` for `channel` to their defaults. */
-    void addReset (Writes& writes, const IdPair& ids, int channel) const;
-    /** The writes that copy the thirteen parameters of one channel onto the other. */
-    void addCopy (Writes& writes, int from, int to) const;
-    /** Makes the writes as one user edit (one gesture over them all). */
-    void commit (const Writes& writes);
-    /** The thirteen or eleven normalised values of a channel, for the link rules. */
-    kelm::panel::ChannelParams channelParams (int channel) const;
-    kelm::panel::FilterParams filterParams (int channel) const;
-    bool channelsMatch() const;
+    /** The writes of a new user edit, following the link as it now holds. */
+    kelm::panel::EditWrites newWrites() const { return { params, isLinked() }; }
+    /** Makes the writes as one user edit (one gesture over them all), then shows the
+        link as it holds after them. */
+    void commit (const kelm::panel::EditWrites& writes);
     /** Shows the link as it now holds; called after every parameter change. */
     void refreshLink();
     /** Makes the tabs, the B buttons, the Link button and the hidden sliders show the
@@ -186,50 +169,30 @@ private:
     void showMidSideLabels();
 
     // Structure and binding
-    /** The parameter `id` names, or null when the tree has none. */
-    juce::RangedAudioParameter* findParameter (const juce::String& id) const;
-    /** The parameter's real value; 0 when it cannot be found. */
-    float realValueOf (const juce::String& id) const;
-    /** The normalised value of a real one for the parameter `id`; 0 when not found. */
-    float normalisedOf (const juce::String& id, float realValue) const;
-
     void clickDelta (int channel);
     void resetDelta (int channel);
-    void clickEqMode (int channel);
-    void clickMsButton();
+    void clickEqMode (int channel, bool tilt);
+    void clickMsButton (bool ms);
     void configureHiddenSliders();
-    void configureButtons();
-    void configureMixControls();
+    /** Connects the control column's clicks to the edits they make. */
+    void configureControls();
 
     /** Copied into every posted parameter update, which runs only while the panel lives.
         Made on the message thread so that copying it from any thread is safe. */
     juce::Component::SafePointer<OutFilterRow> self;
 
-    /** Painting (OutFilterRowPaint.cpp). */
-    void paintUnifiedFilterCell (juce::Graphics& g, juce::Rectangle<int> cell);
-    void paintYinyangHandle (juce::Graphics& g, const char* part, float x, float y);
-
-    // Painting and spectra
-    /** Draws one spectrum into the plot, at the processor's sample rate
-        (OutFilterRowSpectrum.cpp). */
-    void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<int> cell,
-                        const kelm::SpectrumTap& tap, juce::Colour base);
+    // Painting and spectra (PanelSpectra.cpp)
     /** Runs the analysis timer exactly while either spectrum is shown. */
     void updateSpectrumTimer();
+    /** Paints the graph cell from the current parameter values. */
+    void paintGraph (juce::Graphics& g);
     /** Both channels' strip parameters, strip A's first in host order; looked up on the
         first paint and then read once per paint. */
     std::array<std::atomic<float>*, numParameterIds> paintValues{};
-    /** The branding image (brandingFrom) resampled to the size in device pixels it was
-        last drawn at, so that a repaint only blends it. */
-    juce::Image brandingScaled, brandingFrom;
-    /** The edited bell's band as last drawn, one image pixel per device pixel, and what
-        it was drawn for (the band's x, y, width and height, the bell's x, the band's
-        reach and the device scale); it is drawn afresh only when one of those changes. */
-    juce::Image bellBandImage;
-    std::array<float, 7> bellBandKey{};
+    kelm::panel::GraphPainter painter;
     // End of painting and spectra
 
-    // Mouse editing: drag state and helpers (OutFilterRowMouse.cpp)
+    // Mouse editing: drag state and helpers (GraphMouse.cpp)
     /** The press that began the current drag; its zone is none while nothing is held. */
     kelm::edit::DragStart drag;
     /** The drag's gesture, begun by the first step that changes a value and ended by the
@@ -238,18 +201,13 @@ private:
     /** The graph's layout at the panel's current size. */
     kelm::graph::Layout graphLayout() const noexcept;
     /** The edited channel's filter values, read from its parameters. */
-    kelm::edit::ChannelValues editedValues() const;
-    /** The edited channel is in X (tilt) mode. */
-    bool editedIsModeX() const;
+    kelm::StripSettings editedValues() const;
     /** The tooltip of the handle under the mouse, or empty. */
     juce::String handleTooltipAtMouse() const;
     /** Opens the copy and spectrum menu at the mouse. */
     void showGraphMenu();
     void applyGraphMenuResult (int result);
     // End of mouse editing
-
-    /** Paths reused from one paint to the next, so painting does not allocate once warm. */
-    juce::Path curvePath, spectrumOutline, spectrumFill;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OutFilterRow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutFilterRow)

@@ -55,6 +55,11 @@ struct ControlsLayout
 /** The controls of a panel `width` × `height` (integer arithmetic throughout). */
 ControlsLayout layoutControls (int width, int height) noexcept;
 
+/** The mix, normalised, that a switch to M/S or to L/R sets, and the knob's
+    double-click value in each. */
+inline constexpr float msMix = 0.5f;
+inline constexpr float lrMix = 1.0f;
+
 //==============================================================================
 /** The delta mode a click writes after `current` (0 off, 1 delta monitor, 2 polarity
     flip): off, monitor, flip and round again in L/R; off and monitor only in M/S. */

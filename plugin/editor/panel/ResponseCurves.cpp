@@ -11,54 +11,15 @@ namespace kelm::graph
 {
 namespace
 {
-constexpr CurveReal twoPi = design::twoPi;
-constexpr CurveReal pi = 0.5 * twoPi;
-constexpr CurveReal shelfSlope = design::shelfSlope;
-
 CurveReal angularFrequency (float freq) noexcept
 {
-    return twoPi * static_cast<CurveReal> (freq) / static_cast<CurveReal> (curveDesignRate);
+    return design::twoPi * static_cast<CurveReal> (freq) / static_cast<CurveReal> (curveDesignRate);
 }
 
-/** The high-pass and low-pass share K = tan (π f / rate), the normaliser n and the
-    denominator; kOverQ is K / Q. */
-struct PassTerms
+/** The audio path's section as the curve evaluates it (a0 = 1). */
+Section sectionOf (const BiquadCoeffs& c) noexcept
 {
-    CurveReal k, n, a1, a2;
-};
-
-PassTerms passTerms (CurveReal k, CurveReal kOverQ) noexcept
-{
-    const CurveReal n = 1.0 + kOverQ + k * k;
-    return { k, n, 2.0 * (k * k - 1.0) / n, (1.0 - kOverQ + k * k) / n };
-}
-
-CurveReal passK (float freq) noexcept
-{
-    return std::tan (pi * static_cast<CurveReal> (freq) / static_cast<CurveReal> (curveDesignRate));
-}
-
-Section highPassFrom (const PassTerms& t) noexcept
-{
-    return { 1.0 / t.n, -2.0 / t.n, 1.0 / t.n, 1.0, t.a1, t.a2 };
-}
-
-Section lowPassFrom (const PassTerms& t) noexcept
-{
-    const CurveReal k2 = t.k * t.k;
-    return { k2 / t.n, 2.0 * k2 / t.n, k2 / t.n, 1.0, t.a1, t.a2 };
-}
-
-Section tiltSection (float freq, CurveReal A) noexcept
-{
-    const CurveReal w = angularFrequency (freq);
-    const CurveReal c = std::cos (w);
-    const CurveReal alpha = shelfSlope * std::sin (w);
-    const CurveReal beta = 2.0 * std::sqrt (A) * alpha;
-    const CurveReal n = (A + 1.0) + (A - 1.0) * c + beta;
-    return { ((A + 1.0) - (A - 1.0) * c + beta) / n, 2.0 * ((A - 1.0) - (A + 1.0) * c) / n,
-             ((A + 1.0) - (A - 1.0) * c - beta) / n, 1.0,
-             -2.0 * ((A - 1.0) + (A + 1.0) * c) / n, ((A + 1.0) + (A - 1.0) * c - beta) / n };
+    return { c.b0, c.b1, c.b2, 1.0, c.a1, c.a2 };
 }
 
 bool tiltIsIdentity (float gainDb) noexcept
@@ -86,33 +47,27 @@ float sectionDb (const Section& s, const ColumnTrig& c) noexcept
 
 Section highPassSection (float freq, float q) noexcept
 {
-    const CurveReal k = passK (freq);
-    return highPassFrom (passTerms (k, k / q));
+    return sectionOf (design::highPass (freq, q, curveDesignRate));
 }
 
 Section lowPassSection (float freq, float q) noexcept
 {
-    const CurveReal k = passK (freq);
-    return lowPassFrom (passTerms (k, k / q));
+    return sectionOf (design::lowPass (freq, q, curveDesignRate));
 }
 
 Section bellSection (float freq, float gainDb, float q) noexcept
 {
-    const CurveReal A = std::pow (10.0, gainDb / 40.0);
-    const CurveReal w = angularFrequency (freq);
-    const CurveReal alpha = std::sin (w) / (2.0 * q);
-    const CurveReal b1 = -2.0 * std::cos (w);
-    return { 1.0 + alpha * A, b1, 1.0 - alpha * A, 1.0 + alpha / A, b1, 1.0 - alpha / A };
+    return sectionOf (design::bell (freq, gainDb, q, curveDesignRate));
 }
 
 Section bassTiltSection (float freq, float gainDb) noexcept
 {
-    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0, gainDb / 20.0));
+    return sectionOf (design::bassTilt (freq, gainDb, curveDesignRate));
 }
 
 Section trebleTiltSection (float freq, float gainDb) noexcept
 {
-    return tiltIsIdentity (gainDb) ? Section{} : tiltSection (freq, std::pow (10.0, -gainDb / 20.0));
+    return sectionOf (design::trebleTilt (freq, gainDb, curveDesignRate));
 }
 
 float Chain::db (const ColumnTrig& c) const noexcept
@@ -123,41 +78,32 @@ float Chain::db (const ColumnTrig& c) const noexcept
     return sum;
 }
 
-Chain parametricChain (const ParametricSettings& p) noexcept
+Chain parametricChain (const StripSettings& s) noexcept
 {
     Chain chain;
-    chain.add (highPassSection (p.hpFreq, p.hpQ));
-    chain.add (bellSection (p.bellFreq, p.bellGainDb, p.bellQ));
-    chain.add (lowPassSection (p.lpFreq, p.lpQ));
+    chain.add (highPassSection (s.hp, s.hpQ));
+    chain.add (bellSection (s.midF, s.midG, s.midQ));
+    chain.add (lowPassSection (s.lp, s.lpQ));
     return chain;
 }
 
-Chain tiltChain (const TiltSettings& p) noexcept
+Chain tiltChain (const StripSettings& s) noexcept
 {
     Chain chain;
-    if (! tiltIsIdentity (p.bassGainDb))
-        chain.add (bassTiltSection (p.bassFreq, p.bassGainDb));
-    chain.add (bellSection (p.bellFreq, p.bellGainDb, p.bellQ));
-    if (! tiltIsIdentity (p.trebleGainDb))
-        chain.add (trebleTiltSection (p.trebleFreq, p.trebleGainDb));
+    if (! tiltIsIdentity (s.bassTiltG))
+        chain.add (bassTiltSection (s.bassTiltF, s.bassTiltG));
+    chain.add (bellSection (s.midF, s.midG, s.midQ));
+    if (! tiltIsIdentity (s.trebTiltG))
+        chain.add (trebleTiltSection (s.trebTiltF, s.trebTiltG));
 
-    const CurveReal kLow = passK (limits::minFreq);
-    chain.add (highPassFrom (passTerms (kLow, kLow * framePassInverseQ)));
-    const CurveReal kHigh = passK (limits::maxFreq);
-    chain.add (lowPassFrom (passTerms (kHigh, kHigh * framePassInverseQ)));
+    chain.add (highPassSection (limits::minFreq, framePassQ));
+    chain.add (lowPassSection (limits::maxFreq, framePassQ));
     return chain;
 }
 
-float totalDb (float f, float hpFreq, float lpFreq, float bellFreq, float bellGainDb, float bellQ, float hpQ,
-               float lpQ) noexcept
+Chain stripChain (const StripSettings& s) noexcept
 {
-    return parametricChain ({ hpFreq, lpFreq, bellFreq, bellGainDb, bellQ, hpQ, lpQ }).db (f);
-}
-
-float xModeDb (float f, float bassFreq, float bassGainDb, float bellFreq, float bellGainDb, float bellQ,
-               float trebleFreq, float trebleGainDb) noexcept
-{
-    return tiltChain ({ bassFreq, bassGainDb, bellFreq, bellGainDb, bellQ, trebleFreq, trebleGainDb }).db (f);
+    return s.isModeX() ? tiltChain (s) : parametricChain (s);
 }
 
 //==============================================================================
@@ -171,7 +117,7 @@ juce::Rectangle<int> curveArea (juce::Rectangle<float> area) noexcept
 float curveColumnFrequency (juce::Rectangle<int> area, int x) noexcept
 {
     const float t = static_cast<float> (x - area.getX()) / static_cast<float> (area.getWidth());
-    const float f = std::pow (10.0f, log10AxisMinFreq + axisDecades * t);
+    const float f = positionFrequency (t);
     return f < curveLowestFreq ? curveLowestFreq : std::min (f, curveHighestFreq);
 }
 
@@ -182,10 +128,11 @@ float curveColumnDb (const Chain& chain, juce::Rectangle<int> area, int x) noexc
 
 float curveLevelY (juce::Rectangle<int> area, float db) noexcept
 {
-    const float halfHeights =
-        db < curveFloorDb ? curveBelowFloorHalfHeights : std::min (db, curveCeilingDb) / -levelRangeDb;
+    // Below the floor, as many levelRangeDb under the line as curveBelowFloorHalfHeights.
+    const float limited =
+        db < curveFloorDb ? curveBelowFloorHalfHeights * -levelRangeDb : std::min (db, curveCeilingDb);
     const float h = static_cast<float> (area.getHeight());
-    return static_cast<float> (area.getY()) + std::floor (h * 0.5f) + halfHeights * (h * 0.5f);
+    return levelRow (static_cast<float> (area.getY()) + std::floor (h * 0.5f), h * 0.5f, limited);
 }
 
 void buildCurve (juce::Path& path, juce::Rectangle<float> area, const Chain& chain)
@@ -205,14 +152,9 @@ void buildCurve (juce::Path& path, juce::Rectangle<float> area, const Chain& cha
     }
 }
 
-void buildParametricCurve (juce::Path& path, juce::Rectangle<float> area, const ParametricSettings& settings)
+void buildStripCurve (juce::Path& path, juce::Rectangle<float> area, const StripSettings& settings)
 {
-    buildCurve (path, area, parametricChain (settings));
-}
-
-void buildTiltCurve (juce::Path& path, juce::Rectangle<float> area, const TiltSettings& settings)
-{
-    buildCurve (path, area, tiltChain (settings));
+    buildCurve (path, area, stripChain (settings));
 }
 
 void strokeCurve (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> area, juce::Colour colour,

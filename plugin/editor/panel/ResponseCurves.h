@@ -1,14 +1,15 @@
 #pragma once
 
+#include "dsp/StripSettings.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
-/** The EQ graph's response curves: the level of each second-order section in single
-    precision at a fixed design rate, summed along the strip's chain, and the column
-    paths the panel strokes. The sections' formulas are the audio path's (see
-    dsp/SectionDesign.h) evaluated at 48 kHz, so the curve reads the same at any host
-    rate. */
+/** The EQ graph's response curves: the level of each second-order section at a fixed
+    design rate, summed along the strip's chain, and the column paths the panel strokes.
+    The sections are the audio path's own (dsp/SectionDesign.h) designed at 48 kHz, so
+    the curve reads the same at any host rate. */
 namespace kelm::graph
 {
 /** The sample rate the drawn sections are designed and evaluated at. */
@@ -17,8 +18,8 @@ inline constexpr float curveDesignRate = 48000.0f;
 inline constexpr float silentPowerRatio = 1.0e-20f;
 inline constexpr float silentDb = -200.0f;
 /** The X mode curve is framed by a fixed high-pass at 20 Hz and low-pass at 20 kHz of
-    this 1/Q (Q 0.707). */
-inline constexpr float framePassInverseQ = 1.4144272f;
+    this Q. */
+inline constexpr float framePassQ = 0.707f;
 
 /** The frequencies a curve column is evaluated at are kept within these. */
 inline constexpr float curveLowestFreq = 5.0f;
@@ -73,30 +74,13 @@ struct Chain
     float db (float freq) const noexcept { return db (columnTrig (freq)); }
 };
 
-/** The P mode strip: high-pass, bell and low-pass. */
-struct ParametricSettings
-{
-    float hpFreq, lpFreq, bellFreq, bellGainDb, bellQ, hpQ, lpQ;
-};
-
-/** The X mode strip: bass tilt, bell and treble tilt. */
-struct TiltSettings
-{
-    float bassFreq, bassGainDb, bellFreq, bellGainDb, bellQ, trebleFreq, trebleGainDb;
-};
-
-/** High-pass, bell and low-pass in cascade. */
-Chain parametricChain (const ParametricSettings&) noexcept;
-/** Bass tilt, bell, treble tilt and the fixed 20 Hz high-pass and 20 kHz low-pass; a
-    tilt below the audio path's identity threshold is left out (0 dB). */
-Chain tiltChain (const TiltSettings&) noexcept;
-
-/** The P mode level at f. */
-float totalDb (float f, float hpFreq, float lpFreq, float bellFreq, float bellGainDb, float bellQ, float hpQ,
-               float lpQ) noexcept;
-/** The X mode level at f. */
-float xModeDb (float f, float bassFreq, float bassGainDb, float bellFreq, float bellGainDb, float bellQ,
-               float trebleFreq, float trebleGainDb) noexcept;
+/** High-pass, bell and low-pass in cascade: the strip in P mode. */
+Chain parametricChain (const StripSettings&) noexcept;
+/** Bass tilt, bell, treble tilt and the fixed 20 Hz high-pass and 20 kHz low-pass: the
+    strip in X mode; a tilt below the audio path's identity threshold is left out (0 dB). */
+Chain tiltChain (const StripSettings&) noexcept;
+/** The strip's chain in its own mode. */
+Chain stripChain (const StripSettings&) noexcept;
 
 //==============================================================================
 /** The whole-pixel area a curve is drawn in: the area's x, y, width and height each
@@ -114,8 +98,8 @@ float curveLevelY (juce::Rectangle<int> area, float db) noexcept;
 /** Fills `path` (cleared first, so one path serves every repaint) with the chain's
     curve across the area, one point per column. */
 void buildCurve (juce::Path& path, juce::Rectangle<float> area, const Chain&);
-void buildParametricCurve (juce::Path& path, juce::Rectangle<float> area, const ParametricSettings&);
-void buildTiltCurve (juce::Path& path, juce::Rectangle<float> area, const TiltSettings&);
+/** buildCurve with the strip's chain in its own mode. */
+void buildStripCurve (juce::Path& path, juce::Rectangle<float> area, const StripSettings&);
 
 /** Strokes a curve clipped to its area (curveArea of the area it was built for). */
 void strokeCurve (juce::Graphics&, const juce::Path&, juce::Rectangle<int> area, juce::Colour,

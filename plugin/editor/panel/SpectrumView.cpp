@@ -71,7 +71,7 @@ float spectrumColumnFrequency (int cellWidth, float x) noexcept
     const float t = span > 0.0f ? (x - static_cast<float> (plotLeft)) / span : -1.0f;
     if (t < 0.0f)
         return spectrumLeftFreq;
-    return std::pow (10.0f, log10AxisMinFreq + axisDecades * std::min (t, 1.0f));
+    return positionFrequency (std::min (t, 1.0f));
 }
 
 float spectrumLevelAt (const SpectrumBins& db, double binPosition) noexcept

@@ -19,40 +19,6 @@ namespace
 {
 using kelm::edit::Role;
 
-/** The hidden slider that carries a filter parameter; none for delta and mode. */
-std::optional<Role> roleOf (kelm::StripParam param) noexcept
-{
-    switch (param)
-    {
-        case kelm::StripParam::hp:
-            return Role::hp;
-        case kelm::StripParam::hpQ:
-            return Role::hpQ;
-        case kelm::StripParam::midF:
-            return Role::bellFreq;
-        case kelm::StripParam::midG:
-            return Role::bellGain;
-        case kelm::StripParam::midQ:
-            return Role::bellQ;
-        case kelm::StripParam::lp:
-            return Role::lp;
-        case kelm::StripParam::lpQ:
-            return Role::lpQ;
-        case kelm::StripParam::bassTiltF:
-            return Role::bassTiltFreq;
-        case kelm::StripParam::bassTiltG:
-            return Role::bassTiltGain;
-        case kelm::StripParam::trebTiltF:
-            return Role::trebleTiltFreq;
-        case kelm::StripParam::trebTiltG:
-            return Role::trebleTiltGain;
-        case kelm::StripParam::delta:
-        case kelm::StripParam::eqModeX:
-            break;
-    }
-    return std::nullopt;
-}
-
 size_t indexOf (Role role) noexcept
 {
     return static_cast<size_t> (role);
@@ -65,24 +31,16 @@ kelm::graph::Layout OutFilterRow::graphLayout() const noexcept
     return kelm::graph::layoutForPanel (getWidth(), getHeight());
 }
 
-kelm::edit::ChannelValues OutFilterRow::editedValues() const
+kelm::StripSettings OutFilterRow::editedValues() const
 {
-    std::array<float, numRoles> byRole{};
-    for (size_t role = 0; role < byRole.size(); ++role)
-        byRole[role] = realValueOf (roleIds[role].forChannel (editedChannel()));
-    return kelm::edit::valuesFromRoles (byRole);
-}
-
-bool OutFilterRow::editedIsModeX() const
-{
-    return kelm::edit::isModeX (realValueOf (modeIds.forChannel (editedChannel())));
+    return params.strip (editedChannel());
 }
 
 //==============================================================================
 void OutFilterRow::mouseMove (const juce::MouseEvent& e)
 {
-    const auto readout =
-        kelm::edit::readoutAt (graphLayout(), e.getPosition(), editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    const auto readout = kelm::edit::readoutAt (graphLayout(), e.getPosition(), values, values.isModeX());
 
     if (! readout.active)
     {
@@ -133,7 +91,8 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     }
 
     dragEdit.reset();
-    drag = kelm::edit::beginDrag (layout, position, editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -163,10 +122,10 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         std::vector<juce::AudioProcessorParameter*> parameters;
         for (const auto* write = first; write != last; ++write)
         {
-            const auto& ids = roleIds[indexOf (write->role)];
-            parameters.push_back (findParameter (ids.forChannel (editedChannel())));
+            const auto& ids = params.roleIds[indexOf (write->role)];
+            parameters.push_back (params.find (ids.forChannel (editedChannel())));
             if (isLinked())
-                parameters.push_back (findParameter (ids.b));
+                parameters.push_back (params.find (ids.b));
         }
         dragEdit.emplace (parameters);
     }
@@ -192,8 +151,9 @@ void OutFilterRow::mouseUp (const juce::MouseEvent&)
 
 void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const auto values = editedValues();
     const auto reset =
-        kelm::edit::doubleClickReset (graphLayout(), e.getPosition(), editedValues(), editedIsModeX());
+        kelm::edit::doubleClickReset (graphLayout(), e.getPosition(), values, values.isModeX());
     if (! reset.has_value())
         return;
 
@@ -203,10 +163,9 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    Writes writes;
+    auto writes = newWrites();
     for (const auto param : reset->params)
-        if (const auto role = roleOf (param))
-            addReset (writes, roleIds[indexOf (*role)], editedChannel());
+        writes.reset (params.idsOf (param), editedChannel());
     commit (writes);
 }
 
@@ -248,7 +207,8 @@ juce::String OutFilterRow::handleTooltipAtMouse() const
 {
     const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     const auto mouse = getLocalPoint (nullptr, screen).roundToInt();
-    return kelm::edit::handleTooltip (graphLayout(), mouse, editedValues(), editedIsModeX());
+    const auto values = editedValues();
+    return kelm::edit::handleTooltip (graphLayout(), mouse, values, values.isModeX());
 }
 
 juce::String OutFilterRow::getTooltip()

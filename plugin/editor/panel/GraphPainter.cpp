@@ -1,4 +1,4 @@
-#include "editor/panel/OutFilterRow.h"
+#include "editor/panel/GraphPainter.h"
 
 #include "editor/look/KelmLookAndFeel.h"
 #include "editor/panel/GraphGeometry.h"
@@ -6,41 +6,13 @@
 #include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
 
-// Painting of the EQ panel: the control column's background, then the graph cell from
-// the current parameter values, back to front.
+#include "editor/panel/SpectrumView.h"
 
 namespace
 {
 namespace graph = kelm::graph;
 namespace colours = kelm::panelColours;
 namespace shapes = kelm::panelShapes;
-using kelm::StripParam;
-
-/** One channel's filter values, read once per paint. */
-struct ChannelValues
-{
-    graph::ParametricSettings parametric;
-    graph::TiltSettings tilt;
-    bool modeX;
-};
-
-ChannelValues readChannel (const std::array<std::atomic<float>*, OutFilterRow::numParameterIds>& raw,
-                           int channel) noexcept
-{
-    const auto v = [&] (StripParam p) {
-        return raw[static_cast<size_t> (kelm::parameterIndex (p, channel))]->load (std::memory_order_relaxed);
-    };
-
-    const float midF = v (StripParam::midF), midG = v (StripParam::midG), midQ = v (StripParam::midQ);
-
-    ChannelValues c;
-    c.parametric = { v (StripParam::hp),  v (StripParam::lp), midF, midG, midQ,
-                     v (StripParam::hpQ), v (StripParam::lpQ) };
-    c.tilt = { v (StripParam::bassTiltF), v (StripParam::bassTiltG), midF, midG, midQ,
-               v (StripParam::trebTiltF), v (StripParam::trebTiltG) };
-    c.modeX = v (StripParam::eqModeX) > 0.5f;
-    return c;
-}
 
 juce::Rectangle<float> centredSquare (juce::Point<float> centre, float size) noexcept
 {
@@ -181,13 +153,10 @@ void paintBellBand (juce::Graphics& g, juce::Rectangle<float> band, float centre
 }
 
 /** Fills `path` with the channel's response in its own mode and strokes it in the plot. */
-void paintCurve (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> plot, const ChannelValues& c,
-                 juce::Colour colour, float thickness)
+void paintCurve (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> plot,
+                 const kelm::StripSettings& strip, juce::Colour colour, float thickness)
 {
-    if (c.modeX)
-        graph::buildTiltCurve (path, plot, c.tilt);
-    else
-        graph::buildParametricCurve (path, plot, c.parametric);
+    graph::buildStripCurve (path, plot, strip);
     graph::strokeCurve (g, path, graph::curveArea (plot), colour, thickness);
 }
 
@@ -228,151 +197,9 @@ void paintReadout (juce::Graphics& g, const graph::Layout& layout, float freq, f
     g.setFont (font);
     g.drawFittedText (text, boxes.text.toNearestInt(), juce::Justification::centred, 1);
 }
-} // namespace
-
-void OutFilterRow::paint (juce::Graphics& g)
-{
-    const float width = static_cast<float> (getWidth());
-    const float height = static_cast<float> (getHeight());
-    const float columnLeft = width - shapes::controlColumnFromRight;
-    const float inset = shapes::controlColumnBorderThickness * 0.5f;
-
-    g.setColour (colours::controlColumnFill);
-    g.fillRoundedRectangle (columnLeft, 0.0f, shapes::controlColumnWidth, height,
-                            shapes::controlColumnCorner);
-    g.setColour (colours::controlColumnBorder);
-    g.drawRoundedRectangle (columnLeft + inset, inset, shapes::controlColumnWidth - 2.0f * inset,
-                            juce::jmax (height - 2.0f * inset, 0.0f), shapes::controlColumnCorner,
-                            shapes::controlColumnBorderThickness);
-
-    paintUnifiedFilterCell (g, graph::layoutForPanel (getWidth(), getHeight()).cell());
-}
-
-void OutFilterRow::paintUnifiedFilterCell (juce::Graphics& g, juce::Rectangle<int> cell)
-{
-    const graph::Layout layout{ cell.getWidth(), cell.getHeight() };
-    if (layout.isEmpty())
-        return;
-
-    if (paintValues[0] == nullptr)
-        for (int channel = 0; channel < kelm::numStrips; ++channel)
-            for (int p = 0; p < kelm::numStripParams; ++p)
-                paintValues[static_cast<size_t> (
-                    kelm::parameterIndex (static_cast<StripParam> (p), channel))] =
-                    apvts.getRawParameterValue (kelm::stripParamId (static_cast<StripParam> (p), channel));
-
-    const int edited = editedChannel() == 1 ? 1 : 0;
-    const int other = 1 - edited;
-    const auto ed = readChannel (paintValues, edited);
-    const auto ot = readChannel (paintValues, other);
-
-    const auto plot = layout.plot().toFloat();
-    const float h = static_cast<float> (layout.height);
-    const float plotLeft = plot.getX();
-    const float plotRight = plot.getRight();
-
-    // Background, the cut ranges and the 0 dB line.
-    g.setColour (colours::plotBackground);
-    g.fillRect (plot);
-
-    if (! ed.modeX)
-    {
-        const float hpX = graph::frequencyToX (layout, ed.parametric.hpFreq);
-        const float lpX = graph::frequencyToX (layout, ed.parametric.lpFreq);
-        g.setColour (colours::cutRegion);
-        g.fillRect (juce::Rectangle<float> (plotLeft, 0.0f, hpX - plotLeft, h));
-        g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
-    }
-
-    g.setColour (colours::zeroDbLine);
-    g.fillRect (juce::Rectangle<float> (plotLeft, layout.halfHeight() - 0.5f, plot.getWidth(), 1.0f));
-
-    if (showBranding)
-    {
-        paintWordmark (g, layout);
-        if (brandingImage.isValid())
-            paintBrandingImage (g, layout, brandingImage, brandingScaled, brandingFrom);
-    }
-
-    if (showInputSpectrum && inputTap != nullptr)
-        paintSpectrum (g, plot, cell, *inputTap, colours::inputSpectrum);
-    if (showOutputSpectrum && outputTap != nullptr)
-        paintSpectrum (g, plot, cell, *outputTap, colours::outputSpectrum);
-
-    // The other channel, faint: curve, mode handles, bell bars (no disc at its bell).
-    paintCurve (g, curvePath, plot, ot, colours::channelColour (other).withAlpha (colours::otherCurveAlpha),
-                shapes::otherCurveThickness);
-
-    if (ot.modeX)
-    {
-        for (const auto& tilt : { graph::levelHandle (layout, ot.tilt.bassFreq, ot.tilt.bassGainDb),
-                                  graph::levelHandle (layout, ot.tilt.trebleFreq, ot.tilt.trebleGainDb) })
-        {
-            g.setColour (colours::otherHandle);
-            g.fillEllipse (centredSquare (tilt, shapes::otherDiscDiameter));
-            g.setColour (colours::otherTiltBar);
-            g.fillRect (juce::Rectangle<float> (shapes::otherTiltBarWidth, shapes::otherTiltBarHeight)
-                            .withCentre (tilt));
-        }
-    }
-    else
-    {
-        for (const auto& pass : { graph::passHandle (layout, ot.parametric.hpFreq, ot.parametric.hpQ),
-                                  graph::passHandle (layout, ot.parametric.lpFreq, ot.parametric.lpQ) })
-        {
-            paintFullHeightLine (g, layout, pass.x, shapes::otherPassLineWidth, colours::otherHandle);
-            paintRingedDisc (g, pass, shapes::otherDiscDiameter, shapes::otherRingDiameter,
-                             colours::otherHandle);
-        }
-    }
-
-    const auto otherBell = graph::levelHandle (layout, ot.parametric.bellFreq, ot.parametric.bellGainDb);
-    paintBellBars (g, otherBell, graph::bellHalfWidth (layout, otherBell.x, ot.parametric.bellQ),
-                   shapes::otherBellArmThickness, shapes::otherBellCapWidth, colours::otherBellBars);
-
-    // The edited channel: the bell's band and line, the curve, the mode handles, the bell.
-    const auto bell = graph::levelHandle (layout, ed.parametric.bellFreq, ed.parametric.bellGainDb);
-    const float bellQ = ed.parametric.bellQ;
-    if (const auto band = graph::bellBand (layout, bell.x, bellQ); ! band.isEmpty())
-    {
-        const float reach = graph::bellBandPlotShare * graph::bellSpread (bellQ) * plot.getWidth()
-                            + graph::bellBandMinHalfWidth;
-        paintBellBand (g, band, bell.x, reach, bellBandImage, bellBandKey);
-    }
-    paintFullHeightLine (g, layout, bell.x, shapes::bellLineWidth, colours::bellLine);
-
-    paintCurve (g, curvePath, plot, ed, colours::channelColour (edited), shapes::editedCurveThickness);
-
-    if (ed.modeX)
-    {
-        const auto bass = graph::levelHandle (layout, ed.tilt.bassFreq, ed.tilt.bassGainDb);
-        const auto treble = graph::levelHandle (layout, ed.tilt.trebleFreq, ed.tilt.trebleGainDb);
-        paintYinyangHandle (g, "yin", bass.x, bass.y);
-        paintYinyangHandle (g, "yang", treble.x, treble.y);
-    }
-    else
-    {
-        for (const auto& pass : { graph::passHandle (layout, ed.parametric.hpFreq, ed.parametric.hpQ),
-                                  graph::passHandle (layout, ed.parametric.lpFreq, ed.parametric.lpQ) })
-        {
-            paintFullHeightLine (g, layout, pass.x, shapes::editedPassLineWidth, colours::editedHandle);
-            paintRingedDisc (g, pass, shapes::editedDiscDiameter, shapes::editedRingDiameter,
-                             colours::editedHandle);
-        }
-    }
-
-    paintRingedDisc (g, bell, shapes::editedDiscDiameter, shapes::editedRingDiameter, colours::editedHandle);
-    paintBellBars (g, bell, graph::bellHalfWidth (layout, bell.x, bellQ), shapes::editedBellArmThickness,
-                   shapes::editedBellCapWidth, colours::editedBellBars);
-
-    // Scales and the read-out on top.
-    paintAxisLabels (g, layout);
-
-    if (hoverActive)
-        paintReadout (g, layout, hoverFreq, hoverDb, hoverPos);
-}
-
-void OutFilterRow::paintYinyangHandle (juce::Graphics& g, const char* part, float x, float y)
+/** One half of the yin-yang drawing, centred on `centre`: a tilt handle. */
+void paintYinyangHandle (juce::Graphics& g, const juce::Drawable* yinyang, const char* part,
+                         juce::Point<float> centre)
 {
     if (yinyang == nullptr)
         return;
@@ -384,10 +211,139 @@ void OutFilterRow::paintYinyangHandle (juce::Graphics& g, const char* part, floa
         if (auto* half = dynamic_cast<juce::Drawable*> (child))
         {
             const float offset = shapes::yinyangCentre * shapes::yinyangScale;
-            half->draw (
-                g, 1.0f,
-                juce::AffineTransform::scale (shapes::yinyangScale).translated (x - offset, y - offset));
+            half->draw (g, 1.0f,
+                        juce::AffineTransform::scale (shapes::yinyangScale)
+                            .translated (centre.x - offset, centre.y - offset));
             return;
         }
     }
 }
+} // namespace
+
+namespace kelm::panel
+{
+namespace
+{
+namespace colours = kelm::panelColours;
+namespace shapes = kelm::panelShapes;
+} // namespace
+
+void GraphPainter::paintBackground (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ed,
+                                    const juce::Image* branding)
+{
+    const auto plot = layout.plot().toFloat();
+    const float h = static_cast<float> (layout.height);
+    const float plotLeft = plot.getX();
+    const float plotRight = plot.getRight();
+
+    g.setColour (colours::plotBackground);
+    g.fillRect (plot);
+
+    if (! ed.isModeX())
+    {
+        const float hpX = graph::frequencyToX (layout, ed.hp);
+        const float lpX = graph::frequencyToX (layout, ed.lp);
+        g.setColour (colours::cutRegion);
+        g.fillRect (juce::Rectangle<float> (plotLeft, 0.0f, hpX - plotLeft, h));
+        g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
+    }
+
+    g.setColour (colours::zeroDbLine);
+    g.fillRect (juce::Rectangle<float> (plotLeft, layout.halfHeight() - 0.5f, plot.getWidth(), 1.0f));
+
+    if (branding != nullptr)
+    {
+        paintWordmark (g, layout);
+        if (branding->isValid())
+            paintBrandingImage (g, layout, *branding, brandingScaled, brandingFrom);
+    }
+}
+
+void GraphPainter::paintSpectrum (juce::Graphics& g, const graph::Layout& layout, const SpectrumTap& tap,
+                                  double sampleRate, juce::Colour base)
+{
+    if (graph::buildSpectrumPaths (spectrumOutline, spectrumFill, tap.spectrumDb, layout.plot().toFloat(),
+                                   layout.cellWidth, sampleRate))
+        graph::paintSpectrum (g, spectrumOutline, spectrumFill, base);
+}
+
+void GraphPainter::paintOtherStrip (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ot,
+                                    int channel)
+{
+    // Faint: curve, mode handles, bell bars (no disc at its bell).
+    paintCurve (g, curvePath, layout.plot().toFloat(), ot,
+                colours::channelColour (channel).withAlpha (colours::otherCurveAlpha),
+                shapes::otherCurveThickness);
+
+    if (ot.isModeX())
+    {
+        for (const auto& tilt : { graph::levelHandle (layout, ot.bassTiltF, ot.bassTiltG),
+                                  graph::levelHandle (layout, ot.trebTiltF, ot.trebTiltG) })
+        {
+            g.setColour (colours::otherHandle);
+            g.fillEllipse (centredSquare (tilt, shapes::otherDiscDiameter));
+            g.setColour (colours::otherTiltBar);
+            g.fillRect (juce::Rectangle<float> (shapes::otherTiltBarWidth, shapes::otherTiltBarHeight)
+                            .withCentre (tilt));
+        }
+    }
+    else
+    {
+        for (const auto& pass :
+             { graph::passHandle (layout, ot.hp, ot.hpQ), graph::passHandle (layout, ot.lp, ot.lpQ) })
+        {
+            paintFullHeightLine (g, layout, pass.x, shapes::otherPassLineWidth, colours::otherHandle);
+            paintRingedDisc (g, pass, shapes::otherDiscDiameter, shapes::otherRingDiameter,
+                             colours::otherHandle);
+        }
+    }
+
+    const auto bell = graph::levelHandle (layout, ot.midF, ot.midG);
+    paintBellBars (g, bell, graph::bellHalfWidth (layout, bell.x, ot.midQ), shapes::otherBellArmThickness,
+                   shapes::otherBellCapWidth, colours::otherBellBars);
+}
+
+void GraphPainter::paintEditedStrip (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ed,
+                                     int channel, const juce::Drawable* yinyang)
+{
+    // The bell's band and line, the curve, the mode handles, the bell.
+    const auto plot = layout.plot().toFloat();
+    const auto bell = graph::levelHandle (layout, ed.midF, ed.midG);
+    if (const auto band = graph::bellBand (layout, bell.x, ed.midQ); ! band.isEmpty())
+    {
+        const float reach = graph::bellBandPlotShare * graph::bellSpread (ed.midQ) * plot.getWidth()
+                            + graph::bellBandMinHalfWidth;
+        paintBellBand (g, band, bell.x, reach, bellBandImage, bellBandKey);
+    }
+    paintFullHeightLine (g, layout, bell.x, shapes::bellLineWidth, colours::bellLine);
+
+    paintCurve (g, curvePath, plot, ed, colours::channelColour (channel), shapes::editedCurveThickness);
+
+    if (ed.isModeX())
+    {
+        paintYinyangHandle (g, yinyang, "yin", graph::levelHandle (layout, ed.bassTiltF, ed.bassTiltG));
+        paintYinyangHandle (g, yinyang, "yang", graph::levelHandle (layout, ed.trebTiltF, ed.trebTiltG));
+    }
+    else
+    {
+        for (const auto& pass :
+             { graph::passHandle (layout, ed.hp, ed.hpQ), graph::passHandle (layout, ed.lp, ed.lpQ) })
+        {
+            paintFullHeightLine (g, layout, pass.x, shapes::editedPassLineWidth, colours::editedHandle);
+            paintRingedDisc (g, pass, shapes::editedDiscDiameter, shapes::editedRingDiameter,
+                             colours::editedHandle);
+        }
+    }
+
+    paintRingedDisc (g, bell, shapes::editedDiscDiameter, shapes::editedRingDiameter, colours::editedHandle);
+    paintBellBars (g, bell, graph::bellHalfWidth (layout, bell.x, ed.midQ), shapes::editedBellArmThickness,
+                   shapes::editedBellCapWidth, colours::editedBellBars);
+}
+
+void GraphPainter::paintLabels (juce::Graphics& g, const graph::Layout& layout, const Readout& readout)
+{
+    paintAxisLabels (g, layout);
+    if (readout.active)
+        paintReadout (g, layout, readout.freq, readout.db, readout.pos);
+}
+} // namespace kelm::panel

@@ -25,14 +25,14 @@ void switchSpectrum (bool& shown, kelm::SpectrumTap* tap, bool shouldShow)
 
 void OutFilterRow::setInputSpectrumVisible (bool shouldShow)
 {
-    switchSpectrum (showInputSpectrum, inputTap, shouldShow);
+    switchSpectrum (showInputSpectrum, taps.input, shouldShow);
     updateSpectrumTimer();
     repaint();
 }
 
 void OutFilterRow::setOutputSpectrumVisible (bool shouldShow)
 {
-    switchSpectrum (showOutputSpectrum, outputTap, shouldShow);
+    switchSpectrum (showOutputSpectrum, taps.output, shouldShow);
     updateSpectrumTimer();
     repaint();
 }
@@ -49,20 +49,12 @@ void OutFilterRow::timerCallback()
 {
     // Both spectra tick on every call, whatever the first one did.
     bool changed = false;
-    if (showInputSpectrum && inputTap != nullptr)
-        changed = kelm::graph::tickSpectrum (*inputTap) || changed;
-    if (showOutputSpectrum && outputTap != nullptr)
-        changed = kelm::graph::tickSpectrum (*outputTap) || changed;
+    if (showInputSpectrum && taps.input != nullptr)
+        changed = kelm::graph::tickSpectrum (*taps.input) || changed;
+    if (showOutputSpectrum && taps.output != nullptr)
+        changed = kelm::graph::tickSpectrum (*taps.output) || changed;
 
     // The spectra are drawn inside the plot only, so only the plot needs painting again.
     if (changed)
         repaint (kelm::graph::layoutForPanel (getWidth(), getHeight()).plot());
-}
-
-void OutFilterRow::paintSpectrum (juce::Graphics& g, juce::Rectangle<float> plot, juce::Rectangle<int> cell,
-                                  const kelm::SpectrumTap& tap, juce::Colour base)
-{
-    if (kelm::graph::buildSpectrumPaths (spectrumOutline, spectrumFill, tap.spectrumDb, plot, cell.getWidth(),
-                                         apvts.processor.getSampleRate()))
-        kelm::graph::paintSpectrum (g, spectrumOutline, spectrumFill, base);
 }
