@@ -1,8 +1,7 @@
 #include "EditorTestSupport.h"
-#include "editor/look/EditorColours.h"
+#include "editor/look/Palette.h"
 #include "editor/panel/GraphGeometry.h"
 #include "editor/panel/OutFilterRow.h"
-#include "editor/panel/PanelColours.h"
 #include "editor/panel/ResponseCurves.h"
 #include "editor/panel/SpectrumView.h"
 #include "processor/PluginProcessor.h"
@@ -18,7 +17,7 @@
 namespace
 {
 namespace graph = kelm::graph;
-namespace colours = kelm::panelColours;
+namespace colours = kelm::palette::panel;
 using kelm::test::pumpMessages;
 using kelm::test::pumpUntil;
 
@@ -32,7 +31,7 @@ const juce::Colour yinBody{ 0xffd4a84a };
 const juce::Colour yangBody{ 0xfffffde8 };
 
 /** The plot's background as it lands on the editor's. */
-const juce::Colour plotBase = kelm::colours::editorBackground.overlaidWith (colours::plotTint);
+const juce::Colour plotBase = juce::Colour (kelm::palette::editorBackground).overlaidWith (colours::plotTint);
 
 testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 3)
 {
@@ -104,7 +103,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
         juce::Graphics g (image);
-        g.fillAll (kelm::colours::editorBackground);
+        g.fillAll (juce::Colour (kelm::palette::editorBackground));
         panel->paint (g);
         return image;
     }

@@ -186,7 +186,7 @@ void showReadout (OutFilterRow& row, juce::Point<int> pos)
     row.hoverActive = true;
     row.hoverPos = pos;
     row.hoverFreq = kelm::graph::xToFrequency (layout, (float) pos.x);
-    row.hoverDb = ((float) pos.y - layout.centreY()) / layout.halfHeight() * -kelm::graph::levelRangeDb;
+    row.hoverDb = kelm::graph::yToLevel (layout, (float) pos.y);
 }
 
 bool splitPair (const juce::String& text, juce::StringPairArray& into)

@@ -1,31 +1,13 @@
 #include "editor/panel/ControlColumn.h"
 
 #include "editor/look/KelmLookAndFeel.h"
+#include "editor/look/Palette.h"
 
 namespace kelm::panel
 {
 namespace
 {
-namespace rowColours
-{
-/** The background, lit background, text and lit text of a button. */
-struct ButtonColours
-{
-    juce::uint32 background, on, text, textOn;
-};
-
-constexpr ButtonColours tabA{ 0xff283840, 0xffa0d8d0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours tabB{ 0xff283840, 0xffe8d090, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours link{ 0xff283840, 0xff50a8a0, 0xffd4a84a, 0xff283840 };
-constexpr ButtonColours msSwitch{ 0xff1c2a32, 0xff80d8d0, 0xffc8d8d0, 0xff121b20 };
-/** The delta and P/X buttons. */
-constexpr ButtonColours square{ 0xff3e3418, 0xffd4a84a, 0xffd4a84a, 0xff0c1318 };
-
-constexpr juce::uint32 knobBackground = 0xff2c4450;
-constexpr juce::uint32 knobTrack = 0xff4a8a8a;
-constexpr juce::uint32 knobThumb = 0xffe4ecf8;
-constexpr juce::uint32 caption = 0xffc8d8d0;
-} // namespace rowColours
+namespace rowColours = kelm::palette::column;
 
 /** Every text is UTF-8. */
 namespace texts

@@ -1,8 +1,8 @@
 #include "editor/panel/GraphPainter.h"
 
 #include "editor/look/KelmLookAndFeel.h"
+#include "editor/look/Palette.h"
 #include "editor/panel/GraphGeometry.h"
-#include "editor/panel/PanelColours.h"
 #include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
 
@@ -11,7 +11,7 @@
 namespace
 {
 namespace graph = kelm::graph;
-namespace colours = kelm::panelColours;
+namespace colours = kelm::palette::panel;
 namespace shapes = kelm::panelShapes;
 
 juce::Rectangle<float> centredSquare (juce::Point<float> centre, float size) noexcept
@@ -224,7 +224,7 @@ namespace kelm::panel
 {
 namespace
 {
-namespace colours = kelm::panelColours;
+namespace colours = kelm::palette::panel;
 namespace shapes = kelm::panelShapes;
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "editor/panel/OutFilterRow.h"
 
-#include "editor/panel/PanelColours.h"
+#include "editor/look/Palette.h"
 #include "editor/panel/PanelControls.h"
 #include "editor/panel/PanelShapes.h"
 
@@ -414,7 +414,7 @@ void OutFilterRow::resized()
 void OutFilterRow::paint (juce::Graphics& g)
 {
     namespace shapes = kelm::panelShapes;
-    namespace colours = kelm::panelColours;
+    namespace colours = kelm::palette::panel;
 
     // The control column's background, then the graph.
     const float width = static_cast<float> (getWidth());
@@ -463,9 +463,9 @@ void OutFilterRow::paintGraph (juce::Graphics& g)
     painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr);
     const auto rate = apvts.processor.getSampleRate();
     if (showInputSpectrum && taps.input != nullptr)
-        painter.paintSpectrum (g, layout, *taps.input, rate, kelm::panelColours::inputSpectrum);
+        painter.paintSpectrum (g, layout, *taps.input, rate, kelm::palette::panel::inputSpectrum);
     if (showOutputSpectrum && taps.output != nullptr)
-        painter.paintSpectrum (g, layout, *taps.output, rate, kelm::panelColours::outputSpectrum);
+        painter.paintSpectrum (g, layout, *taps.output, rate, kelm::palette::panel::outputSpectrum);
     painter.paintOtherStrip (g, layout, strip (other), other);
     painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
     kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos });
