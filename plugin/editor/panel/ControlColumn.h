@@ -45,7 +45,7 @@ public:
     void showLink (bool linked, int editedChannel);
     /** The channel names on the tabs, Link usable only in L/R, the switch, the captions
         and the knob's double-click value (the delta tooltips are showDeltaTooltips'). */
-    void showMidSide (bool midSide);
+    void showMidSide (bool ms);
     void showDelta (int channel, DeltaFace face);
     void showMode (int channel, bool tilt);
     void showDeltaTooltips (bool linked, bool midSide);

@@ -53,7 +53,7 @@ public:
 class EditWrites
 {
 public:
-    EditWrites (const PanelParameters& parameters, bool linked);
+    EditWrites (const PanelParameters& params, bool isLinked);
 
     /** `normalised` to the parameter of `ids` for `channel`. */
     void write (const IdPair& ids, int channel, float normalised);
