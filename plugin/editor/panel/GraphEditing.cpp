@@ -373,37 +373,80 @@ juce::String formatQ (float q)
     return juce::String::formatted (texts::qFormat, static_cast<double> (q));
 }
 
+juce::String handleText (HitZone zone, const StripSettings& v)
+{
+    const auto tilt = [] (const char* name, float freq, float db)
+    { return name + graph::formatFreq (freq) + texts::gain + formatGain (db) + utf8 (texts::tiltHint); };
+    const auto pass = [] (const char* name, float freq, float q)
+    { return name + graph::formatFreq (freq) + texts::q + formatQ (q) + utf8 (texts::passHint); };
+
+    switch (zone)
+    {
+        case HitZone::bassTilt:
+            return tilt (texts::bassTilt, v.bassTiltF, v.bassTiltG);
+        case HitZone::trebleTilt:
+            return tilt (texts::trebleTilt, v.trebTiltF, v.trebTiltG);
+        case HitZone::highPass:
+            return pass (texts::highPass, v.hp, v.hpQ);
+        case HitZone::lowPass:
+            return pass (texts::lowPass, v.lp, v.lpQ);
+        case HitZone::bell:
+            return texts::bellFreq + graph::formatFreq (v.midF) + texts::gain + formatGain (v.midG) + texts::q
+                   + formatQ (v.midQ);
+        case HitZone::bellQ:
+            return texts::bellQ + formatQ (v.midQ) + utf8 (texts::bellQHint);
+        case HitZone::none:
+            break;
+    }
+    return {};
+}
+
+juce::Point<int> handleAt (const Handles& h, HitZone zone, int side) noexcept
+{
+    switch (zone)
+    {
+        case HitZone::highPass:
+            return h.highPass;
+        case HitZone::lowPass:
+            return h.lowPass;
+        case HitZone::bassTilt:
+            return h.bassTilt;
+        case HitZone::trebleTilt:
+            return h.trebleTilt;
+        case HitZone::bellQ:
+            return h.bell + juce::Point<int> (truncatedPixel (static_cast<float> (side) * h.bellQSpread), 0);
+        case HitZone::bell:
+        case HitZone::none:
+            break;
+    }
+    return h.bell;
+}
+
 juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
 {
     if (! isInGraph (l, p))
         return {};
 
     const auto h = handlePositions (l, v);
-    const auto tilt = [] (const char* name, float freq, float db)
-    { return name + graph::formatFreq (freq) + texts::gain + formatGain (db) + utf8 (texts::tiltHint); };
-    const auto pass = [] (const char* name, float freq, float q)
-    { return name + graph::formatFreq (freq) + texts::q + formatQ (q) + utf8 (texts::passHint); };
-
     if (modeX)
     {
         if (isWithin (p, h.bassTilt, handleReachSquared))
-            return tilt (texts::bassTilt, v.bassTiltF, v.bassTiltG);
+            return handleText (HitZone::bassTilt, v);
         if (isWithin (p, h.trebleTilt, handleReachSquared))
-            return tilt (texts::trebleTilt, v.trebTiltF, v.trebTiltG);
+            return handleText (HitZone::trebleTilt, v);
     }
     else
     {
         if (isWithin (p, h.highPass, handleReachSquared))
-            return pass (texts::highPass, v.hp, v.hpQ);
+            return handleText (HitZone::highPass, v);
         if (isWithin (p, h.lowPass, handleReachSquared))
-            return pass (texts::lowPass, v.lp, v.lpQ);
+            return handleText (HitZone::lowPass, v);
     }
 
     if (isWithin (p, h.bell, handleReachSquared))
-        return texts::bellFreq + graph::formatFreq (v.midF) + texts::gain + formatGain (v.midG) + texts::q
-               + formatQ (v.midQ);
+        return handleText (HitZone::bell, v);
     if (isOnBellQ (p, h))
-        return texts::bellQ + formatQ (v.midQ) + utf8 (texts::bellQHint);
+        return handleText (HitZone::bellQ, v);
     return {};
 }
 } // namespace kelm::edit

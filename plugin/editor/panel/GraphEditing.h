@@ -226,6 +226,14 @@ juce::String formatGain (float db);
 /** A Q with two decimals. */
 juce::String formatQ (float q);
 
+/** The handle of `zone` and its values, as its tooltip and the drag read-out name them:
+    "HP: 120 Hz    Q: 0.71    (drag ↔ freq, ↕ Q)"; empty for none. */
+juce::String handleText (HitZone zone, const StripSettings&);
+
+/** Where the handle of `zone` is drawn, in whole pixels; for the bell-Q handles the one
+    on `side` (+1 right of the bell, −1 left). The bell's for none. */
+juce::Point<int> handleAt (const Handles&, HitZone zone, int side) noexcept;
+
 /** The tooltip of the handle under p: the first of bass tilt, treble tilt (X mode) or
     high-pass, low-pass (P mode), then bell and bell-Q, in reach of p; empty over
     nothing and outside the graph. Unlike grabbing, the high-pass wins whenever in reach

@@ -93,6 +93,12 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     dragEdit.reset();
     const auto values = editedValues();
     drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
+    if (drag.zone != kelm::edit::HitZone::none)
+    {
+        // The grabbed handle's read-out takes the cursor's place.
+        hoverActive = false;
+        repaint();
+    }
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -137,10 +143,13 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         paramSliders[indexOf (write->role)].setValue (write->value, juce::sendNotificationSync);
         followLink (static_cast<int> (write->role));
     }
+    repaint();
 }
 
 void OutFilterRow::mouseUp (const juce::MouseEvent&)
 {
+    if (drag.zone != kelm::edit::HitZone::none)
+        repaint();
     drag.zone = kelm::edit::HitZone::none;
     if (dragEdit.has_value())
     {
@@ -223,5 +232,23 @@ bool OutFilterRow::isDraggingForTooltip() const
 
 juce::String OutFilterRow::getDragTooltip() const
 {
-    return handleTooltipAtMouse();
+    // The panel draws the grabbed handle's values beside it (dragReadout), wherever the
+    // pointer goes; the tooltip window shows nothing during a drag, so they are not shown
+    // twice.
+    return {};
+}
+
+kelm::panel::GraphPainter::DragReadout OutFilterRow::dragReadout() const
+{
+    return dragReadout (editedValues());
+}
+
+kelm::panel::GraphPainter::DragReadout OutFilterRow::dragReadout (const kelm::StripSettings& values) const
+{
+    if (drag.zone == kelm::edit::HitZone::none)
+        return {};
+
+    const auto handles = kelm::edit::handlePositions (graphLayout(), values);
+    return { true, kelm::edit::handleText (drag.zone, values),
+             kelm::edit::handleAt (handles, drag.zone, drag.qSide) };
 }

@@ -142,6 +142,10 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    /** While a handle is grabbed, its values beside it, whatever the pointer does and
+        whether or not tooltips are shown; inactive otherwise. */
+    kelm::panel::GraphPainter::DragReadout dragReadout() const;
     // End of mouse editing
 
 private:
@@ -202,6 +206,8 @@ private:
     kelm::graph::Layout graphLayout() const noexcept;
     /** The edited channel's filter values, read from its parameters. */
     kelm::StripSettings editedValues() const;
+    /** The drag read-out for the edited channel at `values`. */
+    kelm::panel::GraphPainter::DragReadout dragReadout (const kelm::StripSettings& values) const;
     /** The tooltip of the handle under the mouse, or empty. */
     juce::String handleTooltipAtMouse() const;
     /** Opens the copy and spectrum menu at the mouse. */
