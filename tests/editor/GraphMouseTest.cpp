@@ -291,6 +291,50 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const testing::TestParamInfo<ReadoutRow>& row) { return std::string (row.param.name); });
 
 //==============================================================================
+TEST_F (GraphMouse, EachWheelBurstOverAHandleIsOneUndoStep)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidQA", 1.0f);
+    settle();
+    const auto undoSteps = processor.undoSteps();
+    const auto bell = handles().bell;
+    move (bell);
+
+    // A burst is over once the wheel has rested for the pause.
+    const auto burst = [&] (float delta, int events)
+    {
+        HostProbe host (processor);
+        for (int i = 0; i < events; ++i)
+        {
+            kelm::test::wheelMouse (*editor, at (bell), delta);
+            kelm::test::pumpMessages (10);
+        }
+        // A gesture begun and ended on the bell's Q, channel B's too while linked.
+        const int gestures = row().isLinked() ? 4 : 2;
+        EXPECT_TRUE (pumpUntil ([&] { return host.gestures.load() == gestures; })) << host.gestures.load();
+        settle();
+    };
+
+    burst (0.2f, 4);
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1);
+
+    burst (-0.2f, 2);
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.4f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 2) << "two bursts apart, two steps";
+
+    processor.undo();
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f) << "one undo takes back the whole burst";
+
+    // Over empty graph the wheel does nothing.
+    const auto steps = processor.undoSteps();
+    kelm::test::wheelMouse (*editor, at ({ 400, 60 }), 0.2f);
+    settle();
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), steps);
+}
+
+//==============================================================================
 struct ResetRow
 {
     const char* name;

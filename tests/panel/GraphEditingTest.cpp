@@ -355,6 +355,46 @@ TEST (GraphDrag, EmptyGraphGrabsNothingAndDragsNothing)
 }
 
 //==============================================================================
+struct WheelCase
+{
+    HitZone zone;
+    float delta;
+    bool fine;
+    Role role;
+    float expected;
+};
+
+TEST (GraphWheel, AdjustsTheHandlesQOrTiltGainWithinItsRange)
+{
+    auto v = apart();
+    v.hpQ = 1.0f;
+    v.lpQ = 8.0f;
+    v.midQ = 2.0f;
+    v.bassTiltG = 3.0f;
+    v.trebTiltG = -11.5f;
+
+    const WheelCase cases[] = {
+        { HitZone::bell, 1.0f, false, Role::bellQ, 4.0f },
+        { HitZone::bellQ, -1.0f, false, Role::bellQ, 1.0f },
+        { HitZone::bell, 1.0f, true, Role::bellQ, 2.0f * std::exp2 (0.1f) }, // a tenth
+        { HitZone::bell, 4.0f, false, Role::bellQ, kelm::limits::maxMidQ },
+        { HitZone::highPass, 0.5f, false, Role::hpQ, std::sqrt (2.0f) },
+        { HitZone::highPass, -3.0f, false, Role::hpQ, kelm::limits::minQ },
+        { HitZone::lowPass, 1.0f, false, Role::lpQ, kelm::limits::maxQ },
+        { HitZone::bassTilt, 0.2f, false, Role::bassTiltGain, 4.0f },
+        { HitZone::bassTilt, -0.2f, true, Role::bassTiltGain, 2.9f },
+        { HitZone::trebleTilt, -0.2f, false, Role::trebleTiltGain, kelm::limits::minGain },
+    };
+    for (const auto& c : cases)
+    {
+        const auto write = wheelStep (c.zone, v, c.delta, c.fine);
+        ASSERT_TRUE (write.has_value()) << zoneName (c.zone);
+        EXPECT_EQ (write->role, c.role) << zoneName (c.zone) << " " << c.delta;
+        EXPECT_NEAR (write->value, c.expected, 1.0e-4f) << zoneName (c.zone) << " " << c.delta;
+    }
+    EXPECT_FALSE (wheelStep (HitZone::none, v, 1.0f, false).has_value()) << "empty graph";
+}
+
 TEST (GraphDoubleClick, ResetsTheFilterUnderThePointerOrElseTheBell)
 {
     const auto v = apart();

@@ -276,6 +276,40 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
 }
 
 //==============================================================================
+std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, float delta, bool fine) noexcept
+{
+    const float amount = fine ? delta * fineAdjustScale : delta;
+    const auto q = [amount] (Role role, float from, float maxQ) -> std::optional<SliderWrite>
+    {
+        return SliderWrite{ role, std::clamp (from * std::exp2 (amount * wheelQDoublingsPerUnit),
+                                              limits::minQ, maxQ) };
+    };
+    const auto gain = [amount] (Role role, float from) -> std::optional<SliderWrite>
+    {
+        return SliderWrite{ role, std::clamp (from + amount * wheelGainDbPerUnit, limits::minGain,
+                                              limits::maxGain) };
+    };
+
+    switch (zone)
+    {
+        case HitZone::bell:
+        case HitZone::bellQ:
+            return q (Role::bellQ, v.midQ, limits::maxMidQ);
+        case HitZone::highPass:
+            return q (Role::hpQ, v.hpQ, limits::maxQ);
+        case HitZone::lowPass:
+            return q (Role::lpQ, v.lpQ, limits::maxQ);
+        case HitZone::bassTilt:
+            return gain (Role::bassTiltGain, v.bassTiltG);
+        case HitZone::trebleTilt:
+            return gain (Role::trebleTiltGain, v.trebTiltG);
+        case HitZone::none:
+            break;
+    }
+    return std::nullopt;
+}
+
+//==============================================================================
 std::optional<DoubleClickReset> doubleClickReset (const graph::Layout& l, juce::Point<int> p,
                                                   const StripSettings& v, bool modeX) noexcept
 {

@@ -157,6 +157,23 @@ DragWrites dragStep (const graph::Layout&, const DragStart&, juce::Point<int> mo
                      const StripSettings& now) noexcept;
 
 //==============================================================================
+// The scroll wheel over a handle.
+
+/** The wheel moves a Q (the bell's from its handle or its Q-handles, a pass filter's
+    from its handle) by a factor of 2 per this much wheel movement: a notch of an
+    ordinary mouse wheel, about 0.2, is a fifth of that, */
+inline constexpr float wheelQDoublingsPerUnit = 1.0f;
+/** and a tilt's gain by this many dB per unit, about 1 dB a notch. */
+inline constexpr float wheelGainDbPerUnit = 5.0f;
+/** Wheel events closer together than this make one burst: one gesture, one undo step. */
+inline constexpr int wheelBurstPauseMs = 300;
+
+/** What a wheel movement of `delta` (upward positive) over the handle of `zone` writes:
+    the value the handle's wheel adjusts, moved from its value in `v` (a tenth as far
+    when `fine`) and held in its parameter's range. Nothing over no handle. */
+std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, float delta, bool fine) noexcept;
+
+//==============================================================================
 /** What a double-click resets to its defaults. */
 struct DoubleClickReset
 {

@@ -90,6 +90,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    endWheelBurst();
     dragEdit.reset();
     const auto values = editedValues();
     drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
@@ -113,36 +114,13 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
 
     if (! dragEdit.has_value())
     {
-        const auto changes = std::any_of (first, last,
-                                          [this] (const kelm::edit::SliderWrite& write)
-                                          {
-                                              const auto& slider = paramSliders[indexOf (write.role)];
-                                              const auto limited =
-                                                  juce::jlimit (slider.getMinimum(), slider.getMaximum(),
-                                                                (double) write.value);
-                                              return ! juce::exactlyEqual (limited, slider.getValue());
-                                          });
-        if (! changes)
+        if (std::none_of (first, last, [this] (const auto& write) { return changesSlider (write); }))
             return;
-
-        std::vector<juce::AudioProcessorParameter*> parameters;
-        for (const auto* write = first; write != last; ++write)
-        {
-            const auto& ids = params.roleIds[indexOf (write->role)];
-            parameters.push_back (params.find (ids.forChannel (editedChannel())));
-            if (isLinked())
-                parameters.push_back (params.find (ids.b));
-        }
-        dragEdit.emplace (parameters);
+        dragEdit.emplace (parametersOf (first, last));
     }
 
-    // Through the hidden slider: it keeps the value in range, its attachment passes it to
-    // the edited channel's parameter, and while linked channel B takes the same value.
     for (const auto* write = first; write != last; ++write)
-    {
-        paramSliders[indexOf (write->role)].setValue (write->value, juce::sendNotificationSync);
-        followLink (static_cast<int> (write->role));
-    }
+        writeSlider (*write);
     repaint();
 }
 
@@ -176,6 +154,76 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
     for (const auto param : reset->params)
         writes.reset (params.idsOf (param), editedChannel());
     commit (writes);
+}
+
+void OutFilterRow::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (drag.zone != kelm::edit::HitZone::none)
+        return;
+
+    const auto values = editedValues();
+    const auto zone = kelm::edit::zoneAt (graphLayout(), e.getPosition(), values, values.isModeX());
+    // Some systems turn a shifted vertical wheel into a horizontal one.
+    const float delta = ! juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaY : wheel.deltaX;
+    const auto write =
+        kelm::edit::wheelStep (zone, values, wheel.isReversed ? -delta : delta, e.mods.isShiftDown());
+    if (! write.has_value())
+        return;
+
+    if (wheelEdit.has_value() && zone != wheelZone)
+        endWheelBurst();
+    wheelPause.startTimer (kelm::edit::wheelBurstPauseMs);
+    if (! changesSlider (*write))
+        return;
+
+    if (! wheelEdit.has_value())
+    {
+        wheelEdit.emplace (parametersOf (&*write, &*write + 1));
+        wheelZone = zone;
+    }
+    writeSlider (*write);
+}
+
+void OutFilterRow::endWheelBurst()
+{
+    wheelPause.stopTimer();
+    wheelZone = kelm::edit::HitZone::none;
+    if (wheelEdit.has_value())
+    {
+        wheelEdit.reset();
+        refreshLink();
+    }
+}
+
+//==============================================================================
+bool OutFilterRow::changesSlider (const kelm::edit::SliderWrite& write) const
+{
+    const auto& slider = paramSliders[indexOf (write.role)];
+    const auto limited = juce::jlimit (slider.getMinimum(), slider.getMaximum(), (double) write.value);
+    return ! juce::exactlyEqual (limited, slider.getValue());
+}
+
+std::vector<juce::AudioProcessorParameter*>
+    OutFilterRow::parametersOf (const kelm::edit::SliderWrite* first,
+                                const kelm::edit::SliderWrite* last) const
+{
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (const auto* write = first; write != last; ++write)
+    {
+        const auto& ids = params.roleIds[indexOf (write->role)];
+        parameters.push_back (params.find (ids.forChannel (editedChannel())));
+        if (isLinked())
+            parameters.push_back (params.find (ids.b));
+    }
+    return parameters;
+}
+
+void OutFilterRow::writeSlider (const kelm::edit::SliderWrite& write)
+{
+    // Through the hidden slider: it keeps the value in range, its attachment passes it to
+    // the edited channel's parameter, and while linked channel B takes the same value.
+    paramSliders[indexOf (write.role)].setValue (write.value, juce::sendNotificationSync);
+    followLink (static_cast<int> (write.role));
 }
 
 //==============================================================================
