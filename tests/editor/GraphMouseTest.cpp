@@ -335,6 +335,42 @@ TEST_F (GraphMouse, EachWheelBurstOverAHandleIsOneUndoStep)
 }
 
 //==============================================================================
+TEST_F (GraphMouse, ArrowKeysNudgeTheLastGrabbedHandleOneUndoStepEach)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidGA", 0.0f);
+    settle();
+    bringToFront();
+    auto* peer = editor->getPeer();
+    const juce::KeyPress right (juce::KeyPress::rightKey);
+    EXPECT_FALSE (peer->handleKeyPress (right)) << "no handle grabbed yet: the host gets the key";
+
+    // A click on the bell grabs it, moves nothing and gives the window the focus.
+    const auto bell = handles().bell;
+    move (bell);
+    kelm::test::pressMouse (*editor, at (bell));
+    kelm::test::releaseMouse (*editor, at (bell));
+    settle();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get());
+    const auto undoSteps = processor.undoSteps();
+
+    EXPECT_TRUE (peer->handleKeyPress (right));
+    settle();
+    EXPECT_NEAR (value ("outMidFA"), 1000.0f * std::exp2 (1.0f / 12.0f), 0.5f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1);
+
+    EXPECT_TRUE (
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
+    settle();
+    EXPECT_NEAR (value ("outMidGA"), 0.05f, 1.0e-3f) << "shift: a tenth of a step";
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 2) << "each press its own step";
+
+    processor.undo();
+    EXPECT_NEAR (value ("outMidGA"), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (value ("outMidFA"), 1000.0f * std::exp2 (1.0f / 12.0f), 0.5f);
+}
+
+//==============================================================================
 struct ResetRow
 {
     const char* name;

@@ -395,6 +395,58 @@ TEST (GraphWheel, AdjustsTheHandlesQOrTiltGainWithinItsRange)
     EXPECT_FALSE (wheelStep (HitZone::none, v, 1.0f, false).has_value()) << "empty graph";
 }
 
+struct NudgeCase
+{
+    HitZone zone;
+    Nudge key;
+    bool fine;
+    Role role;
+    float expected;
+};
+
+TEST (GraphNudge, ArrowsMoveTheFrequencyInLogStepsAndTheGainOrQ)
+{
+    kelm::StripSettings v;
+    v.hp = 100.0f;
+    v.hpQ = 1.0f;
+    v.lp = 101.0f; // a step above the high-pass would pass it
+    v.lpQ = 10.0f;
+    v.midF = 1000.0f;
+    v.midG = 11.8f;
+    v.midQ = 2.0f;
+    v.bassTiltF = 250.0f;
+    v.bassTiltG = 0.0f;
+    v.trebTiltF = 4000.0f;
+    v.trebTiltG = -3.0f;
+    const float step = std::exp2 (1.0f / 12.0f);
+
+    const NudgeCase cases[] = {
+        { HitZone::bell, Nudge::right, false, Role::bellFreq, 1000.0f * step },
+        { HitZone::bell, Nudge::left, true, Role::bellFreq, 1000.0f / std::exp2 (1.0f / 120.0f) },
+        { HitZone::bell, Nudge::up, false, Role::bellGain, kelm::limits::maxGain },
+        { HitZone::bell, Nudge::down, true, Role::bellGain, 11.75f },
+        { HitZone::bellQ, Nudge::up, false, Role::bellQ, 2.0f * std::exp2 (1.0f / 6.0f) },
+        { HitZone::bellQ, Nudge::right, false, Role::bellFreq, 1000.0f * step },
+        { HitZone::highPass, Nudge::right, false, Role::hp, 101.0f },
+        { HitZone::highPass, Nudge::down, false, Role::hpQ, std::exp2 (-1.0f / 6.0f) },
+        { HitZone::lowPass, Nudge::left, false, Role::lp, 100.0f },
+        { HitZone::lowPass, Nudge::up, false, Role::lpQ, kelm::limits::maxQ },
+        { HitZone::bassTilt, Nudge::left, false, Role::bassTiltFreq, 250.0f / step },
+        { HitZone::bassTilt, Nudge::up, false, Role::bassTiltGain, 0.5f },
+        { HitZone::trebleTilt, Nudge::down, true, Role::trebleTiltGain, -3.05f },
+        { HitZone::trebleTilt, Nudge::right, false, Role::trebleTiltFreq, 4000.0f * step },
+    };
+    for (const auto& c : cases)
+    {
+        const auto write = nudgeStep (c.zone, v, c.key, c.fine);
+        ASSERT_TRUE (write.has_value()) << zoneName (c.zone);
+        EXPECT_EQ (write->role, c.role) << zoneName (c.zone) << " key " << static_cast<int> (c.key);
+        EXPECT_NEAR (write->value, c.expected, 1.0e-3f)
+            << zoneName (c.zone) << " key " << static_cast<int> (c.key);
+    }
+    EXPECT_FALSE (nudgeStep (HitZone::none, v, Nudge::up, false).has_value());
+}
+
 TEST (GraphDoubleClick, ResetsTheFilterUnderThePointerOrElseTheBell)
 {
     const auto v = apart();

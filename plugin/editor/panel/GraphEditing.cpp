@@ -309,6 +309,53 @@ std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, floa
     return std::nullopt;
 }
 
+std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudge key, bool fine) noexcept
+{
+    const float scale = fine ? fineAdjustScale : 1.0f;
+    const bool horizontal = key == Nudge::left || key == Nudge::right;
+    const float sign = key == Nudge::right || key == Nudge::up ? 1.0f : -1.0f;
+    const float octaves = sign * scale * nudgeOctaves;
+    const float doublings = sign * scale * nudgeQDoublings;
+    const float db = sign * scale * nudgeGainDb;
+
+    const auto freq = [octaves] (Role role, float from, float lowest,
+                                 float highest) -> std::optional<SliderWrite> {
+        return SliderWrite{ role,
+                            std::clamp (from * std::exp2 (octaves), lowest, std::max (lowest, highest)) };
+    };
+    const auto q = [doublings] (Role role, float from, float maxQ) -> std::optional<SliderWrite> {
+        return SliderWrite{ role, std::clamp (from * std::exp2 (doublings), limits::minQ, maxQ) };
+    };
+    const auto gain = [db] (Role role, float from) -> std::optional<SliderWrite> {
+        return SliderWrite{ role, std::clamp (from + db, limits::minGain, limits::maxGain) };
+    };
+
+    switch (zone)
+    {
+        case HitZone::highPass:
+            return horizontal ? freq (Role::hp, v.hp, limits::minFreq, v.lp)
+                              : q (Role::hpQ, v.hpQ, limits::maxQ);
+        case HitZone::lowPass:
+            return horizontal ? freq (Role::lp, v.lp, v.hp, limits::maxFreq)
+                              : q (Role::lpQ, v.lpQ, limits::maxQ);
+        case HitZone::bell:
+            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
+                              : gain (Role::bellGain, v.midG);
+        case HitZone::bellQ:
+            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
+                              : q (Role::bellQ, v.midQ, limits::maxMidQ);
+        case HitZone::bassTilt:
+            return horizontal ? freq (Role::bassTiltFreq, v.bassTiltF, limits::minFreq, v.trebTiltF)
+                              : gain (Role::bassTiltGain, v.bassTiltG);
+        case HitZone::trebleTilt:
+            return horizontal ? freq (Role::trebleTiltFreq, v.trebTiltF, v.bassTiltF, limits::maxFreq)
+                              : gain (Role::trebleTiltGain, v.trebTiltG);
+        case HitZone::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 //==============================================================================
 std::optional<DoubleClickReset> doubleClickReset (const graph::Layout& l, juce::Point<int> p,
                                                   const StripSettings& v, bool modeX) noexcept

@@ -174,6 +174,31 @@ inline constexpr int wheelBurstPauseMs = 300;
 std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, float delta, bool fine) noexcept;
 
 //==============================================================================
+// Arrow keys on the last grabbed handle.
+
+enum class Nudge
+{
+    left,
+    right,
+    up,
+    down
+};
+
+/** Left and right move the handle's frequency by this fraction of an octave, */
+inline constexpr float nudgeOctaves = 1.0f / 12.0f;
+/** up and down its gain by this many dB, */
+inline constexpr float nudgeGainDb = 0.5f;
+/** or its Q by this fraction of a doubling: a pass filter's Q, or the bell's from its
+    Q-handles. Shift makes each step a tenth as large. */
+inline constexpr float nudgeQDoublings = 1.0f / 6.0f;
+
+/** What one arrow key writes for the handle of `zone`: the frequency for left and
+    right, held where a drag holds it (the pass filters and the tilts not past each
+    other); the gain for up and down, or the Q for the pass filters and the bell-Q
+    handles; each held in its parameter's range. Nothing for no handle. */
+std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudge key, bool fine) noexcept;
+
+//==============================================================================
 /** What a double-click resets to its defaults. */
 struct DoubleClickReset
 {

@@ -96,6 +96,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
     if (drag.zone != kelm::edit::HitZone::none)
     {
+        lastGrabbed = drag.zone;
         // The grabbed handle's read-out takes the cursor's place.
         hoverActive = false;
         repaint();
@@ -193,6 +194,64 @@ void OutFilterRow::endWheelBurst()
         wheelEdit.reset();
         refreshLink();
     }
+}
+
+//==============================================================================
+namespace
+{
+std::optional<kelm::edit::Nudge> nudgeFor (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown())
+        return std::nullopt;
+
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::leftKey)
+        return kelm::edit::Nudge::left;
+    if (code == juce::KeyPress::rightKey)
+        return kelm::edit::Nudge::right;
+    if (code == juce::KeyPress::upKey)
+        return kelm::edit::Nudge::up;
+    if (code == juce::KeyPress::downKey)
+        return kelm::edit::Nudge::down;
+    return std::nullopt;
+}
+
+bool isPassZone (kelm::edit::HitZone zone) noexcept
+{
+    return zone == kelm::edit::HitZone::highPass || zone == kelm::edit::HitZone::lowPass;
+}
+
+bool isTiltZone (kelm::edit::HitZone zone) noexcept
+{
+    return zone == kelm::edit::HitZone::bassTilt || zone == kelm::edit::HitZone::trebleTilt;
+}
+} // namespace
+
+bool OutFilterRow::nudgeKey (const juce::KeyPress& key)
+{
+    const auto nudge = nudgeFor (key);
+    const auto values = editedValues();
+    // A pass filter's handle is not on the graph in X mode, nor a tilt's in P mode.
+    const bool shown = values.isModeX() ? ! isPassZone (lastGrabbed) : ! isTiltZone (lastGrabbed);
+    if (! nudge.has_value() || lastGrabbed == kelm::edit::HitZone::none || ! shown)
+        return false;
+
+    // A drag holds the handle; the key waits for it to end.
+    if (drag.zone != kelm::edit::HitZone::none)
+        return true;
+
+    endWheelBurst();
+    const auto write = kelm::edit::nudgeStep (lastGrabbed, values, *nudge, key.getModifiers().isShiftDown());
+    if (write.has_value() && changesSlider (*write))
+    {
+        {
+            const kelm::panel::UserEdit edit (parametersOf (&*write, &*write + 1));
+            writeSlider (*write);
+        }
+        refreshLink();
+    }
+    return true;
 }
 
 //==============================================================================

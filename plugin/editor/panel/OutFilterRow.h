@@ -146,6 +146,12 @@ public:
         burst of wheel events is one gesture. Over empty graph it does nothing. */
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
+    /** The arrow keys nudge the last handle a press grabbed (shift: finer steps), each
+        press one gesture: left and right its frequency, up and down its gain or Q.
+        Returns false, leaving the key to the host, for any other key and while no handle
+        of the edited channel's mode has been grabbed. */
+    bool nudgeKey (const juce::KeyPress& key);
+
     /** While a handle is grabbed, its values beside it, whatever the pointer does and
         whether or not tooltips are shown; inactive otherwise. */
     kelm::panel::GraphPainter::DragReadout dragReadout() const;
@@ -205,6 +211,8 @@ private:
     /** The drag's gesture, begun by the first step that changes a value and ended by the
         release: a click on a handle that moves nothing records nothing. */
     std::optional<kelm::panel::UserEdit> dragEdit;
+    /** The handle the last press grabbed, which the arrow keys nudge; none until then. */
+    kelm::edit::HitZone lastGrabbed = kelm::edit::HitZone::none;
     /** The wheel burst in progress: its gesture, begun by the first event that changes a
         value, and the handle it adjusts. A pause, a press or another handle ends it. */
     std::optional<kelm::panel::UserEdit> wheelEdit;
