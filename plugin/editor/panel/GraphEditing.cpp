@@ -1,6 +1,7 @@
 #include "editor/panel/GraphEditing.h"
 
 #include "editor/panel/PanelControls.h"
+#include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
 
 #include <algorithm>
@@ -75,6 +76,72 @@ bool isOnBellQ (juce::Point<int> p, const Handles& handles) noexcept
            || std::abs (x - (bellX - handles.bellQSpread)) <= bellQBoxHalfWidth;
 }
 
+/** How far p lies from a disc of `radius` around `centre`; 0 on it. */
+float gapToDisc (juce::Point<int> p, juce::Point<int> centre, float radius) noexcept
+{
+    return std::max (0.0f, std::sqrt (static_cast<float> (distanceSquared (p, centre))) - radius);
+}
+
+/** How far p lies from a bell-Q bar's upright cap at x, on the bell's row; 0 on it. */
+float gapToCap (juce::Point<int> p, float x, int bellY) noexcept
+{
+    const float halfWidth = panelShapes::editedBellCapWidth * 0.5f;
+    const float halfHeight = panelShapes::bellCapHeight * 0.5f;
+    const float dx = std::max (0.0f, std::abs (static_cast<float> (p.x) - x) - halfWidth);
+    const float dy = std::max (0.0f, std::abs (static_cast<float> (p.y - bellY)) - halfHeight);
+    return std::hypot (dx, dy);
+}
+
+/** A handle in reach of a point, and how far the point is from what is drawn of it. */
+struct Candidate
+{
+    HitZone zone = HitZone::none;
+    float gap = 0.0f;
+};
+
+/** The handles in reach of p, nearest drawn shape first and, equally near, the one drawn
+    on top first. */
+std::array<Candidate, 4> candidates (const graph::Layout& l, juce::Point<int> p, const StripSettings& v,
+                                     bool modeX, int& count) noexcept
+{
+    const auto h = handlePositions (l, v);
+    const float discRadius = panelShapes::editedDiscDiameter * 0.5f;
+    const float tiltRadius = panelShapes::yinyangScale * panelShapes::yinyangCentre;
+    const float bellX = static_cast<float> (h.bell.x);
+
+    std::array<Candidate, 4> found{};
+    count = 0;
+    const auto consider = [&] (bool inReach, HitZone zone, float gap)
+    {
+        if (inReach)
+            found[static_cast<size_t> (count++)] = { zone, gap };
+    };
+
+    // Top first: the bell's bars, the bell, then the mode's handles, the later drawn first.
+    consider (isOnBellQ (p, h), HitZone::bellQ,
+              std::min (gapToCap (p, bellX - h.bellQSpread, h.bell.y),
+                        gapToCap (p, bellX + h.bellQSpread, h.bell.y)));
+    consider (isWithin (p, h.bell, handleReachSquared), HitZone::bell, gapToDisc (p, h.bell, discRadius));
+    if (modeX)
+    {
+        consider (isWithin (p, h.trebleTilt, handleReachSquared), HitZone::trebleTilt,
+                  gapToDisc (p, h.trebleTilt, tiltRadius));
+        consider (isWithin (p, h.bassTilt, handleReachSquared), HitZone::bassTilt,
+                  gapToDisc (p, h.bassTilt, tiltRadius));
+    }
+    else
+    {
+        consider (isWithin (p, h.lowPass, handleReachSquared), HitZone::lowPass,
+                  gapToDisc (p, h.lowPass, discRadius));
+        consider (isWithin (p, h.highPass, handleReachSquared), HitZone::highPass,
+                  gapToDisc (p, h.highPass, discRadius));
+    }
+
+    std::stable_sort (found.begin(), found.begin() + count,
+                      [] (const Candidate& a, const Candidate& b) { return a.gap < b.gap; });
+    return found;
+}
+
 /** The frequency a horizontal drag of dx pixels gives a handle that started at freq:
     the start's axis position moved by dx, to the whole pixel. */
 float draggedFrequency (const graph::Layout& l, float startFreq, float dx) noexcept
@@ -143,47 +210,27 @@ Handles handlePositions (const graph::Layout& l, const StripSettings& v) noexcep
     return h;
 }
 
-HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
+HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX,
+                bool beneath) noexcept
 {
     if (! isInGraph (l, p))
         return HitZone::none;
 
-    const auto h = handlePositions (l, v);
-    const int toHighPass = distanceSquared (p, h.highPass);
-    const int toLowPass = distanceSquared (p, h.lowPass);
+    int count = 0;
+    const auto found = candidates (l, p, v, modeX, count);
+    if (count == 0)
+        return HitZone::none;
+    return found[beneath && count > 1 ? 1 : 0].zone;
+}
 
-    if (toHighPass <= handleReachSquared && toHighPass <= toLowPass)
-        return HitZone::highPass;
-    if (toLowPass <= handleReachSquared)
-        return HitZone::lowPass;
-    if (isWithin (p, h.bell, bellGrabReachSquared))
-        return HitZone::bell;
-    if (isOnBellQ (p, h))
-        return HitZone::bellQ;
-    return HitZone::none;
+HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
+{
+    return zoneAt (l, p, v, false);
 }
 
 HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
 {
-    if (! isInGraph (l, p))
-        return HitZone::none;
-
-    const auto h = handlePositions (l, v);
-
-    if (isWithin (p, h.bassTilt, handleReachSquared))
-        return HitZone::bassTilt;
-    if (isWithin (p, h.trebleTilt, handleReachSquared))
-        return HitZone::trebleTilt;
-    if (isWithin (p, h.bell, bellGrabReachSquared))
-        return HitZone::bell;
-    if (isOnBellQ (p, h))
-        return HitZone::bellQ;
-    return HitZone::none;
-}
-
-HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
-{
-    return modeX ? hitZoneModeX (l, p, v) : hitZone (l, p, v);
+    return zoneAt (l, p, v, true);
 }
 
 //==============================================================================
@@ -211,10 +258,11 @@ float softTiltGain (float db) noexcept
     return std::copysign (bent, db);
 }
 
-DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
+DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX,
+                     bool beneath) noexcept
 {
     DragStart start;
-    start.zone = zoneAt (l, p, v, modeX);
+    start.zone = zoneAt (l, p, v, modeX, beneath);
     start.pos = p;
     start.values = v;
 
@@ -505,29 +553,6 @@ juce::Point<int> handleAt (const Handles& h, HitZone zone, int side) noexcept
 
 juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
 {
-    if (! isInGraph (l, p))
-        return {};
-
-    const auto h = handlePositions (l, v);
-    if (modeX)
-    {
-        if (isWithin (p, h.bassTilt, handleReachSquared))
-            return handleText (HitZone::bassTilt, v);
-        if (isWithin (p, h.trebleTilt, handleReachSquared))
-            return handleText (HitZone::trebleTilt, v);
-    }
-    else
-    {
-        if (isWithin (p, h.highPass, handleReachSquared))
-            return handleText (HitZone::highPass, v);
-        if (isWithin (p, h.lowPass, handleReachSquared))
-            return handleText (HitZone::lowPass, v);
-    }
-
-    if (isWithin (p, h.bell, handleReachSquared))
-        return handleText (HitZone::bell, v);
-    if (isOnBellQ (p, h))
-        return handleText (HitZone::bellQ, v);
-    return {};
+    return handleText (zoneAt (l, p, v, modeX), v);
 }
 } // namespace kelm::edit

@@ -19,10 +19,8 @@ namespace kelm::edit
 //==============================================================================
 // Reach of the handles, in panel pixels.
 
-/** The pass-filter and tilt handles catch within 20 pixels (squared distance). */
+/** The pass-filter, tilt and bell handles catch within 20 pixels (squared distance). */
 inline constexpr int handleReachSquared = 20 * 20;
-/** A press grabs the bell within 12 pixels; its tooltip shows within handleReachSquared. */
-inline constexpr int bellGrabReachSquared = 12 * 12;
 /** Each bell-Q handle catches in a box this far either side of it and above and below
     the bell: 21 × 53 pixels. */
 inline constexpr float bellQBoxHalfWidth = 10.0f;
@@ -102,13 +100,19 @@ struct Handles
 
 Handles handlePositions (const graph::Layout&, const StripSettings&) noexcept;
 
-/** The zone under p in P mode: high-pass (on a tie with the low-pass too), low-pass,
-    bell, bell-Q, in that order. */
+/** The handle a press at p grabs, the one its tooltip names: of the handles in reach of
+    p, the one whose drawn shape (disc, yin-yang or bar end) is nearest, and of those
+    equally near (say, p on two overlapping shapes) the one drawn on top. Back to front
+    they are drawn high-pass, low-pass (or bass tilt, treble tilt), bell, bell-Q bars.
+    With `beneath` (the press with Ctrl, Cmd on macOS) it is the next one in that order,
+    so that a handle covered by another can still be grabbed; the only one when just one
+    is in reach. */
+HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX,
+                bool beneath = false) noexcept;
+/** zoneAt in P mode. */
 HitZone hitZone (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
-/** The zone under p in X mode: bass tilt, treble tilt, bell, bell-Q, in that order. */
+/** zoneAt in X mode. */
 HitZone hitZoneModeX (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
-/** hitZoneModeX in X mode, hitZone otherwise. */
-HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
 
 //==============================================================================
 /** The frequency at pixel column px: 20 Hz … 20 kHz across the plot, held at the ends. */
@@ -133,8 +137,10 @@ struct DragStart
     float qSpreadMax = graph::bellMinArm;
 };
 
-/** The drag a left press at p begins; zone none outside the graph or on empty graph. */
-DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
+/** The drag a left press at p begins (on the handle beneath, as zoneAt, with `beneath`);
+    zone none outside the graph or on empty graph. */
+DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX,
+                     bool beneath = false) noexcept;
 
 /** One value for one hidden slider; the slider limits it to its parameter's range. */
 struct SliderWrite
@@ -276,9 +282,7 @@ juce::String handleText (HitZone zone, const StripSettings&);
     on `side` (+1 right of the bell, −1 left). The bell's for none. */
 juce::Point<int> handleAt (const Handles&, HitZone zone, int side) noexcept;
 
-/** The tooltip of the handle under p: the first of bass tilt, treble tilt (X mode) or
-    high-pass, low-pass (P mode), then bell and bell-Q, in reach of p; empty over
-    nothing and outside the graph. Unlike grabbing, the high-pass wins whenever in reach
-    and the bell shows within handleReachSquared. */
+/** The tooltip of the handle a press at p grabs (zoneAt); empty over nothing and
+    outside the graph. */
 juce::String handleTooltip (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX);
 } // namespace kelm::edit

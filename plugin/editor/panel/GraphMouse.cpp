@@ -93,7 +93,8 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     endWheelBurst();
     dragEdit.reset();
     const auto values = editedValues();
-    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
+    // Ctrl (Cmd on macOS) reaches the handle beneath the one drawn on top.
+    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX(), e.mods.isCommandDown());
     if (drag.zone != kelm::edit::HitZone::none)
     {
         lastGrabbed = drag.zone;
