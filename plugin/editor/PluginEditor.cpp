@@ -107,7 +107,8 @@ bool KelmAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         case kelm::topbar::HistoryKey::none:
             break;
     }
-    return false;
+    // The arrow keys nudge the graph's last grabbed handle.
+    return outFilterRow.nudgeKey (key);
 }
 
 void KelmAudioProcessorEditor::paint (juce::Graphics& g)

@@ -14,8 +14,8 @@
 
     The window takes the keyboard focus as a whole, when the user clicks in it and never
     on its own: its controls are worked with the mouse and hold no focus, so the only
-    keys used inside it are the undo and redo shortcuts; every other key is left to the
-    host. */
+    keys used inside it are the undo and redo shortcuts and the arrow keys that nudge the
+    graph's last grabbed handle; every other key is left to the host. */
 class KelmAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -24,7 +24,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    /** Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; any other key is not used. */
+    /** Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, the arrow keys go to the EQ panel;
+        any other key is not used. */
     bool keyPressed (const juce::KeyPress& key) override;
 
     KelmAudioProcessor& kelmProcessor;

@@ -157,6 +157,20 @@ inline void releaseMouse (juce::Component& window, juce::Point<int> position)
     sendMouse (window, position, {});
 }
 
+/** Turns the mouse wheel by `deltaY` (a notch is about 0.2, upward positive) at `position`
+    in `window`, with the keys of `mods` held. */
+inline void wheelMouse (juce::Component& window, juce::Point<int> position, float deltaY,
+                        juce::ModifierKeys mods = {})
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::ModifierKeys::currentModifiers = mods;
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = deltaY;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(),
+                            juce::Time::currentTimeMillis(), wheel);
+}
+
 /** Two left clicks at `position` with one time stamp, so that they make a double-click
     however long the test machine takes between them. */
 inline void doubleClickMouse (juce::Component& window, juce::Point<int> position)

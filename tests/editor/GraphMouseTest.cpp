@@ -150,12 +150,14 @@ TEST_F (GraphMouse, DraggingTheBellIsOneEditForTheHostAndTheUndoHistory)
     const auto target = bell + juce::Point<int> (pixelsPerDecade, -pixelsPer3Db);
     warpPointer (target);
     kelm::test::dragMouse (*editor, at (target));
-    const auto dragTip = editor->tooltipWindow.getTipFor (row());
-    EXPECT_TRUE (dragTip.startsWith ("Freq: ")) << dragTip;
-    EXPECT_TRUE (dragTip.contains ("Gain: +3.0 dB")) << "the drag tip follows the values: " << dragTip;
+    const auto dragText = row().dragReadout().text;
+    EXPECT_TRUE (dragText.startsWith ("Freq: ")) << dragText;
+    EXPECT_TRUE (dragText.contains ("Gain: +3.0 dB")) << "the read-out follows the values: " << dragText;
+    EXPECT_EQ (editor->tooltipWindow.getTipFor (row()), juce::String()) << "drawn by the panel, not twice";
 
     kelm::test::releaseMouse (*editor, at (target));
     EXPECT_FALSE (row().isDraggingForTooltip());
+    EXPECT_FALSE (row().dragReadout().active);
     EXPECT_TRUE (editor->tooltipWindow.getTipFor (row()).startsWith ("Freq: ")) << "the hover tip is back";
 
     EXPECT_NEAR (value ("outMidFA"), 10000.0f, 100.0f);
@@ -210,6 +212,163 @@ TEST_P (FineDrag, ShiftScalesTheMovementByATenth)
 INSTANTIATE_TEST_SUITE_P (Shift, FineDrag,
                           testing::Values (FineDragRow{ false, 10.0f, 2.0f },
                                            FineDragRow{ true, std::pow (10.0f, 0.1f), std::exp2 (0.1f) }));
+
+//==============================================================================
+struct ReadoutRow
+{
+    const char* name;
+    kelm::edit::HitZone zone;
+    juce::Point<int> movement;
+    bool shift, tooltipsOn;
+    const char* names;
+    const char* contains;
+};
+
+class DragReadout : public GraphMouse, public testing::WithParamInterface<ReadoutRow>
+{
+};
+
+TEST_P (DragReadout, StaysOnTheGrabbedHandleWithItsLiveValues)
+{
+    const auto& r = GetParam();
+    set ("outHpA", 100.0f);
+    set ("outHpQA", 1.0f);
+    set ("outMidFA", 1000.0f);
+    set ("outMidGA", 0.0f);
+    set ("outMidQA", 1.0f);
+    settle();
+    editor->topPanel.onTooltipsToggled (r.tooltipsOn);
+
+    const auto grabbed = r.zone == kelm::edit::HitZone::bell ? handles().bell : handles().highPass;
+    const auto target = grabbed + r.movement;
+    const auto held = r.shift ? kelm::test::leftButton.withFlags (juce::ModifierKeys::shiftModifier)
+                              : kelm::test::leftButton;
+    move (grabbed);
+    kelm::test::pressMouse (*editor, at (grabbed), held);
+    warpPointer (target);
+    kelm::test::dragMouse (*editor, at (target), held);
+    ASSERT_TRUE (row().isDraggingForTooltip());
+    EXPECT_EQ (kelm::edit::zoneAt (kelm::graph::layoutForPanel (row().getWidth(), row().getHeight()), target,
+                                   kelm::test::stripOf (processor, 0), false),
+               kelm::edit::HitZone::none)
+        << "the pointer has left the handle";
+
+    const auto readout = row().dragReadout();
+    ASSERT_TRUE (readout.active);
+    EXPECT_TRUE (readout.text.startsWith (r.names)) << readout.text;
+    EXPECT_EQ (readout.text, kelm::edit::handleText (r.zone, kelm::test::stripOf (processor, 0)))
+        << "the live values";
+    EXPECT_TRUE (readout.text.contains (r.contains)) << readout.text;
+    EXPECT_EQ (readout.handle, r.zone == kelm::edit::HitZone::bell ? handles().bell : handles().highPass);
+
+    // It is drawn beside the handle: the picture there changes when the drag ends.
+    const auto area = juce::Rectangle<int> (readout.handle, readout.handle + juce::Point<int> (120, 40));
+    const auto during = row().createComponentSnapshot (area);
+    kelm::test::releaseMouse (*editor, at (target));
+    const auto after = row().createComponentSnapshot (area);
+    bool differs = false;
+    for (int y = 0; y < area.getHeight() && ! differs; ++y)
+        for (int x = 0; x < area.getWidth() && ! differs; ++x)
+            differs = during.getPixelAt (x, y) != after.getPixelAt (x, y);
+    EXPECT_TRUE (differs);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Drags, DragReadout,
+    testing::Values (
+        // Shift moves the high-pass a tenth as far as the pointer: 20 pixels, to 116 Hz.
+        ReadoutRow{ "Shift", kelm::edit::HitZone::highPass, { 200, 100 }, true, true, "HP: ", "HP: 11" },
+        // Past the top the bell's gain stops at +12 dB, far from the pointer.
+        ReadoutRow{
+            "Clamped", kelm::edit::HitZone::bell, { 0, -400 }, false, true, "Freq: ", "Gain: +12.0 dB" },
+        ReadoutRow{ "TooltipsOff",
+                    kelm::edit::HitZone::bell,
+                    { 0, -400 },
+                    false,
+                    false,
+                    "Freq: ",
+                    "Gain: +12.0 dB" }),
+    [] (const testing::TestParamInfo<ReadoutRow>& row) { return std::string (row.param.name); });
+
+//==============================================================================
+TEST_F (GraphMouse, EachWheelBurstOverAHandleIsOneUndoStep)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidQA", 1.0f);
+    settle();
+    const auto undoSteps = processor.undoSteps();
+    const auto bell = handles().bell;
+    move (bell);
+
+    // A burst is over once the wheel has rested for the pause.
+    const auto burst = [&] (float delta, int events)
+    {
+        HostProbe host (processor);
+        for (int i = 0; i < events; ++i)
+        {
+            kelm::test::wheelMouse (*editor, at (bell), delta);
+            kelm::test::pumpMessages (10);
+        }
+        // A gesture begun and ended on the bell's Q, channel B's too while linked.
+        const int gestures = row().isLinked() ? 4 : 2;
+        EXPECT_TRUE (pumpUntil ([&] { return host.gestures.load() == gestures; })) << host.gestures.load();
+        settle();
+    };
+
+    burst (0.2f, 4);
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1);
+
+    burst (-0.2f, 2);
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.4f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 2) << "two bursts apart, two steps";
+
+    processor.undo();
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f) << "one undo takes back the whole burst";
+
+    // Over empty graph the wheel does nothing.
+    const auto steps = processor.undoSteps();
+    kelm::test::wheelMouse (*editor, at ({ 400, 60 }), 0.2f);
+    settle();
+    EXPECT_NEAR (value ("outMidQA"), std::exp2 (0.8f), 1.0e-3f);
+    EXPECT_EQ (processor.undoSteps(), steps);
+}
+
+//==============================================================================
+TEST_F (GraphMouse, ArrowKeysNudgeTheLastGrabbedHandleOneUndoStepEach)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidGA", 0.0f);
+    settle();
+    bringToFront();
+    auto* peer = editor->getPeer();
+    const juce::KeyPress right (juce::KeyPress::rightKey);
+    EXPECT_FALSE (peer->handleKeyPress (right)) << "no handle grabbed yet: the host gets the key";
+
+    // A click on the bell grabs it, moves nothing and gives the window the focus.
+    const auto bell = handles().bell;
+    move (bell);
+    kelm::test::pressMouse (*editor, at (bell));
+    kelm::test::releaseMouse (*editor, at (bell));
+    settle();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), editor.get());
+    const auto undoSteps = processor.undoSteps();
+
+    EXPECT_TRUE (peer->handleKeyPress (right));
+    settle();
+    EXPECT_NEAR (value ("outMidFA"), 1000.0f * std::exp2 (1.0f / 12.0f), 0.5f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1);
+
+    EXPECT_TRUE (
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
+    settle();
+    EXPECT_NEAR (value ("outMidGA"), 0.05f, 1.0e-3f) << "shift: a tenth of a step";
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 2) << "each press its own step";
+
+    processor.undo();
+    EXPECT_NEAR (value ("outMidGA"), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (value ("outMidFA"), 1000.0f * std::exp2 (1.0f / 12.0f), 0.5f);
+}
 
 //==============================================================================
 struct ResetRow

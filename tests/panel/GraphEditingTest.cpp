@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kelm::edit;
 using kelm::StripParam;
@@ -117,37 +118,37 @@ TEST (GraphHandlePositions, AxisPositionsTruncatedTowardZero)
 
 TEST (GraphHitZones, PassModeRadiiAndBellQBoxes)
 {
-    expectZones (apart(), false,
-                 { { { 200, 250 }, HitZone::highPass, "on the high-pass" },
-                   { { 212, 266 }, HitZone::highPass, "20 pixels from the high-pass" },
-                   { { 213, 266 }, HitZone::none, "just beyond 20 pixels" },
-                   { { 800, 230 }, HitZone::lowPass, "20 pixels above the low-pass" },
-                   { { 800, 229 }, HitZone::none, "21 pixels above the low-pass" },
-                   { { 500, 300 }, HitZone::bell, "on the bell" },
-                   { { 500, 288 }, HitZone::bell, "12 pixels above the bell" },
-                   { { 500, 287 }, HitZone::none, "13 pixels above the bell, between the Q boxes" },
-                   { { 512, 300 }, HitZone::bell, "the bell wins where its reach covers a Q box" },
-                   { { 513, 300 }, HitZone::bellQ, "in the right Q box beyond the bell's reach" },
-                   { { 524, 326 }, HitZone::bellQ, "the right Q box's far corner" },
-                   { { 525, 300 }, HitZone::none, "right of the right Q box" },
-                   { { 524, 327 }, HitZone::none, "below the right Q box" },
-                   { { 476, 274 }, HitZone::bellQ, "the left Q box's far corner" },
-                   { { 475, 300 }, HitZone::none, "left of the left Q box" },
-                   { { 150, 150 }, HitZone::none, "a tilt handle is not there in P mode" } });
+    expectZones (
+        apart(), false,
+        { { { 200, 250 }, HitZone::highPass, "on the high-pass" },
+          { { 212, 266 }, HitZone::highPass, "20 pixels from the high-pass" },
+          { { 213, 266 }, HitZone::none, "just beyond 20 pixels" },
+          { { 800, 230 }, HitZone::lowPass, "20 pixels above the low-pass" },
+          { { 800, 229 }, HitZone::none, "21 pixels above the low-pass" },
+          { { 500, 300 }, HitZone::bell, "on the bell" },
+          { { 500, 280 }, HitZone::bell, "20 pixels above the bell" },
+          { { 500, 279 }, HitZone::none, "21 pixels above the bell, between the Q boxes" },
+          { { 510, 300 }, HitZone::bellQ, "on the bell's disc and the right bar's cap, drawn on top" },
+          { { 508, 300 }, HitZone::bell, "on the disc beside the cap" },
+          { { 513, 300 }, HitZone::bellQ, "in the right Q box" },
+          { { 524, 326 }, HitZone::bellQ, "the right Q box's far corner" },
+          { { 525, 300 }, HitZone::none, "right of the right Q box" },
+          { { 524, 327 }, HitZone::none, "below the right Q box" },
+          { { 476, 274 }, HitZone::bellQ, "the left Q box's far corner" },
+          { { 475, 300 }, HitZone::none, "left of the left Q box" },
+          { { 150, 150 }, HitZone::none, "a tilt handle is not there in P mode" } });
 }
 
-TEST (GraphHitZones, HighPassWinsTiesWithTheLowPassAndTheNearerOneOtherwise)
+TEST (GraphHitZones, TheNearerDrawnHandleAndOnATieTheOneDrawnOnTop)
 {
     kelm::StripSettings v = apart();
     v.hp = freqAt (300);
-    v.lp = freqAt (320);
-    expectZones (v, false,
-                 { { { 310, 250 }, HitZone::highPass, "halfway between" },
-                   { { 311, 250 }, HitZone::lowPass, "nearer the low-pass" },
-                   { { 309, 250 }, HitZone::highPass, "nearer the high-pass" } });
-
-    v.lp = v.hp;
-    expectZones (v, false, { { { 300, 250 }, HitZone::highPass, "on both" } });
+    v.lp = freqAt (330);
+    expectZones (
+        v, false,
+        { { { 315, 250 }, HitZone::lowPass, "halfway between, the low-pass drawn over the high-pass" },
+          { { 316, 250 }, HitZone::lowPass, "nearer the low-pass" },
+          { { 314, 250 }, HitZone::highPass, "nearer the high-pass" } });
 }
 
 TEST (GraphHitZones, TiltModeRadiiAndBassTiltFirst)
@@ -159,12 +160,14 @@ TEST (GraphHitZones, TiltModeRadiiAndBassTiltFirst)
                    { { 163, 166 }, HitZone::none, "just beyond" },
                    { { 900, 170 }, HitZone::trebleTilt, "20 pixels below the treble tilt" },
                    { { 900, 171 }, HitZone::none, "21 pixels below" },
-                   { { 500, 288 }, HitZone::bell, "12 pixels above the bell" },
+                   { { 500, 280 }, HitZone::bell, "20 pixels above the bell" },
                    { { 513, 300 }, HitZone::bellQ, "in the right Q box" },
                    { { 200, 250 }, HitZone::none, "a pass handle is not there in X mode" } });
 
-    v.trebTiltF = freqAt (170);
-    expectZones (v, true, { { { 165, 150 }, HitZone::bassTilt, "both in reach, the treble nearer" } });
+    v.trebTiltF = freqAt (180);
+    expectZones (v, true,
+                 { { { 168, 150 }, HitZone::trebleTilt, "on both, the treble drawn on top" },
+                   { { 150, 150 }, HitZone::bassTilt, "on the bass only" } });
 }
 
 TEST (GraphHitZones, OnlyTheGraphCellCatches)
@@ -355,6 +358,98 @@ TEST (GraphDrag, EmptyGraphGrabsNothingAndDragsNothing)
 }
 
 //==============================================================================
+struct WheelCase
+{
+    HitZone zone;
+    float delta;
+    bool fine;
+    Role role;
+    float expected;
+};
+
+TEST (GraphWheel, AdjustsTheHandlesQOrTiltGainWithinItsRange)
+{
+    auto v = apart();
+    v.hpQ = 1.0f;
+    v.lpQ = 8.0f;
+    v.midQ = 2.0f;
+    v.bassTiltG = 3.0f;
+    v.trebTiltG = -11.5f;
+
+    const WheelCase cases[] = {
+        { HitZone::bell, 1.0f, false, Role::bellQ, 4.0f },
+        { HitZone::bellQ, -1.0f, false, Role::bellQ, 1.0f },
+        { HitZone::bell, 1.0f, true, Role::bellQ, 2.0f * std::exp2 (0.1f) }, // a tenth
+        { HitZone::bell, 4.0f, false, Role::bellQ, kelm::limits::maxMidQ },
+        { HitZone::highPass, 0.5f, false, Role::hpQ, std::sqrt (2.0f) },
+        { HitZone::highPass, -3.0f, false, Role::hpQ, kelm::limits::minQ },
+        { HitZone::lowPass, 1.0f, false, Role::lpQ, kelm::limits::maxQ },
+        { HitZone::bassTilt, 0.2f, false, Role::bassTiltGain, 4.0f },
+        { HitZone::bassTilt, -0.2f, true, Role::bassTiltGain, 2.9f },
+        { HitZone::trebleTilt, -0.2f, false, Role::trebleTiltGain, kelm::limits::minGain },
+    };
+    for (const auto& c : cases)
+    {
+        const auto write = wheelStep (c.zone, v, c.delta, c.fine);
+        ASSERT_TRUE (write.has_value()) << zoneName (c.zone);
+        EXPECT_EQ (write->role, c.role) << zoneName (c.zone) << " " << c.delta;
+        EXPECT_NEAR (write->value, c.expected, 1.0e-4f) << zoneName (c.zone) << " " << c.delta;
+    }
+    EXPECT_FALSE (wheelStep (HitZone::none, v, 1.0f, false).has_value()) << "empty graph";
+}
+
+struct NudgeCase
+{
+    HitZone zone;
+    Nudge key;
+    bool fine;
+    Role role;
+    float expected;
+};
+
+TEST (GraphNudge, ArrowsMoveTheFrequencyInLogStepsAndTheGainOrQ)
+{
+    kelm::StripSettings v;
+    v.hp = 100.0f;
+    v.hpQ = 1.0f;
+    v.lp = 101.0f; // a step above the high-pass would pass it
+    v.lpQ = 10.0f;
+    v.midF = 1000.0f;
+    v.midG = 11.8f;
+    v.midQ = 2.0f;
+    v.bassTiltF = 250.0f;
+    v.bassTiltG = 0.0f;
+    v.trebTiltF = 4000.0f;
+    v.trebTiltG = -3.0f;
+    const float step = std::exp2 (1.0f / 12.0f);
+
+    const NudgeCase cases[] = {
+        { HitZone::bell, Nudge::right, false, Role::bellFreq, 1000.0f * step },
+        { HitZone::bell, Nudge::left, true, Role::bellFreq, 1000.0f / std::exp2 (1.0f / 120.0f) },
+        { HitZone::bell, Nudge::up, false, Role::bellGain, kelm::limits::maxGain },
+        { HitZone::bell, Nudge::down, true, Role::bellGain, 11.75f },
+        { HitZone::bellQ, Nudge::up, false, Role::bellQ, 2.0f * std::exp2 (1.0f / 6.0f) },
+        { HitZone::bellQ, Nudge::right, false, Role::bellFreq, 1000.0f * step },
+        { HitZone::highPass, Nudge::right, false, Role::hp, 101.0f },
+        { HitZone::highPass, Nudge::down, false, Role::hpQ, std::exp2 (-1.0f / 6.0f) },
+        { HitZone::lowPass, Nudge::left, false, Role::lp, 100.0f },
+        { HitZone::lowPass, Nudge::up, false, Role::lpQ, kelm::limits::maxQ },
+        { HitZone::bassTilt, Nudge::left, false, Role::bassTiltFreq, 250.0f / step },
+        { HitZone::bassTilt, Nudge::up, false, Role::bassTiltGain, 0.5f },
+        { HitZone::trebleTilt, Nudge::down, true, Role::trebleTiltGain, -3.05f },
+        { HitZone::trebleTilt, Nudge::right, false, Role::trebleTiltFreq, 4000.0f * step },
+    };
+    for (const auto& c : cases)
+    {
+        const auto write = nudgeStep (c.zone, v, c.key, c.fine);
+        ASSERT_TRUE (write.has_value()) << zoneName (c.zone);
+        EXPECT_EQ (write->role, c.role) << zoneName (c.zone) << " key " << static_cast<int> (c.key);
+        EXPECT_NEAR (write->value, c.expected, 1.0e-3f)
+            << zoneName (c.zone) << " key " << static_cast<int> (c.key);
+    }
+    EXPECT_FALSE (nudgeStep (HitZone::none, v, Nudge::up, false).has_value());
+}
+
 TEST (GraphDoubleClick, ResetsTheFilterUnderThePointerOrElseTheBell)
 {
     const auto v = apart();
@@ -537,19 +632,56 @@ TEST (GraphTooltips, GainKeepsItsSignAtZero)
     }
 }
 
-TEST (GraphTooltips, ReachDiffersFromGrabbingForTheHighPassAndTheBell)
+struct CoverCase
 {
-    // The bell's text shows within 20 pixels, where a press grabs nothing.
-    const auto v = apart();
-    EXPECT_TRUE (handleTooltip (layout, { 500, 285 }, v, false).startsWith ("Freq: "));
-    EXPECT_EQ (zoneAt (layout, { 500, 285 }, v, false), HitZone::none);
+    const char* what;
+    bool modeX;
+    std::function<void (kelm::StripSettings&)> place;
+    std::function<juce::Point<int> (const Handles&)> at;
+    HitZone top, beneath;
+};
 
-    // Nearer the low-pass: the text names the high-pass while a press grabs the low-pass.
-    kelm::StripSettings pair = apart();
-    pair.hp = freqAt (300);
-    pair.lp = freqAt (310);
-    EXPECT_TRUE (handleTooltip (layout, { 308, 250 }, pair, false).startsWith ("HP: "));
-    EXPECT_EQ (zoneAt (layout, { 308, 250 }, pair, false), HitZone::lowPass);
+TEST (GraphHitZones, WhatIsDrawnOnTopIsGrabbedAndCtrlReachesTheHandleBeneath)
+{
+    const auto same = [] (const Handles& h) { return h.bell; };
+    const CoverCase cases[] = {
+        { "X mode at the defaults: the left bell bar's cap over the bass tilt", true,
+          [] (kelm::StripSettings&) {},
+          [] (const Handles& h) { return h.bell - juce::Point<int> (static_cast<int> (h.bellQSpread), 0); },
+          HitZone::bellQ, HitZone::bassTilt },
+        { "the two tilts on one spot", true,
+          [] (kelm::StripSettings& v) { v.trebTiltF = v.bassTiltF = freqAt (300); },
+          [] (const Handles& h) { return h.bassTilt; }, HitZone::trebleTilt, HitZone::bassTilt },
+        { "the pass handles on one spot", false, [] (kelm::StripSettings& v) { v.lp = v.hp = freqAt (300); },
+          [] (const Handles& h) { return h.highPass; }, HitZone::lowPass, HitZone::highPass },
+        { "the bell on the high-pass", false,
+          [] (kelm::StripSettings& v)
+          {
+              v.hp = v.midF = freqAt (300);
+              v.hpQ = passQAt (260);
+              v.midG = gainAt (260);
+          },
+          same, HitZone::bell, HitZone::highPass },
+        { "a lone handle, with or without Ctrl", false,
+          [] (kelm::StripSettings& v) { v.midF = freqAt (500); }, same, HitZone::bell, HitZone::bell },
+    };
+    for (const auto& c : cases)
+    {
+        kelm::StripSettings v;
+        c.place (v);
+        const auto p = c.at (handlePositions (layout, v));
+        EXPECT_STREQ (zoneName (zoneAt (layout, p, v, c.modeX)), zoneName (c.top)) << c.what;
+        EXPECT_STREQ (zoneName (zoneAt (layout, p, v, c.modeX, true)), zoneName (c.beneath)) << c.what;
+        EXPECT_STREQ (zoneName (beginDrag (layout, p, v, c.modeX, true).zone), zoneName (c.beneath))
+            << c.what;
+    }
+}
+
+TEST (GraphTooltips, TheBellsTextShowsWhereAPressGrabsIt)
+{
+    // The bell's text 19 pixels away, where a press now grabs it too.
+    EXPECT_TRUE (handleTooltip (layout, { 500, 281 }, apart(), false).startsWith ("Freq: "));
+    EXPECT_EQ (zoneAt (layout, { 500, 281 }, apart(), false), HitZone::bell);
 }
 
 TEST (GraphValues, EveryFilterParameterHasOneRole)

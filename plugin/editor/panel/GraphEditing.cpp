@@ -1,6 +1,7 @@
 #include "editor/panel/GraphEditing.h"
 
 #include "editor/panel/PanelControls.h"
+#include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
 
 #include <algorithm>
@@ -75,6 +76,72 @@ bool isOnBellQ (juce::Point<int> p, const Handles& handles) noexcept
            || std::abs (x - (bellX - handles.bellQSpread)) <= bellQBoxHalfWidth;
 }
 
+/** How far p lies from a disc of `radius` around `centre`; 0 on it. */
+float gapToDisc (juce::Point<int> p, juce::Point<int> centre, float radius) noexcept
+{
+    return std::max (0.0f, std::sqrt (static_cast<float> (distanceSquared (p, centre))) - radius);
+}
+
+/** How far p lies from a bell-Q bar's upright cap at x, on the bell's row; 0 on it. */
+float gapToCap (juce::Point<int> p, float x, int bellY) noexcept
+{
+    const float halfWidth = panelShapes::editedBellCapWidth * 0.5f;
+    const float halfHeight = panelShapes::bellCapHeight * 0.5f;
+    const float dx = std::max (0.0f, std::abs (static_cast<float> (p.x) - x) - halfWidth);
+    const float dy = std::max (0.0f, std::abs (static_cast<float> (p.y - bellY)) - halfHeight);
+    return std::hypot (dx, dy);
+}
+
+/** A handle in reach of a point, and how far the point is from what is drawn of it. */
+struct Candidate
+{
+    HitZone zone = HitZone::none;
+    float gap = 0.0f;
+};
+
+/** The handles in reach of p, nearest drawn shape first and, equally near, the one drawn
+    on top first. */
+std::array<Candidate, 4> candidates (const graph::Layout& l, juce::Point<int> p, const StripSettings& v,
+                                     bool modeX, int& count) noexcept
+{
+    const auto h = handlePositions (l, v);
+    const float discRadius = panelShapes::editedDiscDiameter * 0.5f;
+    const float tiltRadius = panelShapes::yinyangScale * panelShapes::yinyangCentre;
+    const float bellX = static_cast<float> (h.bell.x);
+
+    std::array<Candidate, 4> found{};
+    count = 0;
+    const auto consider = [&] (bool inReach, HitZone zone, float gap)
+    {
+        if (inReach)
+            found[static_cast<size_t> (count++)] = { zone, gap };
+    };
+
+    // Top first: the bell's bars, the bell, then the mode's handles, the later drawn first.
+    consider (isOnBellQ (p, h), HitZone::bellQ,
+              std::min (gapToCap (p, bellX - h.bellQSpread, h.bell.y),
+                        gapToCap (p, bellX + h.bellQSpread, h.bell.y)));
+    consider (isWithin (p, h.bell, handleReachSquared), HitZone::bell, gapToDisc (p, h.bell, discRadius));
+    if (modeX)
+    {
+        consider (isWithin (p, h.trebleTilt, handleReachSquared), HitZone::trebleTilt,
+                  gapToDisc (p, h.trebleTilt, tiltRadius));
+        consider (isWithin (p, h.bassTilt, handleReachSquared), HitZone::bassTilt,
+                  gapToDisc (p, h.bassTilt, tiltRadius));
+    }
+    else
+    {
+        consider (isWithin (p, h.lowPass, handleReachSquared), HitZone::lowPass,
+                  gapToDisc (p, h.lowPass, discRadius));
+        consider (isWithin (p, h.highPass, handleReachSquared), HitZone::highPass,
+                  gapToDisc (p, h.highPass, discRadius));
+    }
+
+    std::stable_sort (found.begin(), found.begin() + count,
+                      [] (const Candidate& a, const Candidate& b) { return a.gap < b.gap; });
+    return found;
+}
+
 /** The frequency a horizontal drag of dx pixels gives a handle that started at freq:
     the start's axis position moved by dx, to the whole pixel. */
 float draggedFrequency (const graph::Layout& l, float startFreq, float dx) noexcept
@@ -143,47 +210,27 @@ Handles handlePositions (const graph::Layout& l, const StripSettings& v) noexcep
     return h;
 }
 
-HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
+HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX,
+                bool beneath) noexcept
 {
     if (! isInGraph (l, p))
         return HitZone::none;
 
-    const auto h = handlePositions (l, v);
-    const int toHighPass = distanceSquared (p, h.highPass);
-    const int toLowPass = distanceSquared (p, h.lowPass);
+    int count = 0;
+    const auto found = candidates (l, p, v, modeX, count);
+    if (count == 0)
+        return HitZone::none;
+    return found[beneath && count > 1 ? 1 : 0].zone;
+}
 
-    if (toHighPass <= handleReachSquared && toHighPass <= toLowPass)
-        return HitZone::highPass;
-    if (toLowPass <= handleReachSquared)
-        return HitZone::lowPass;
-    if (isWithin (p, h.bell, bellGrabReachSquared))
-        return HitZone::bell;
-    if (isOnBellQ (p, h))
-        return HitZone::bellQ;
-    return HitZone::none;
+HitZone hitZone (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
+{
+    return zoneAt (l, p, v, false);
 }
 
 HitZone hitZoneModeX (const graph::Layout& l, juce::Point<int> p, const StripSettings& v) noexcept
 {
-    if (! isInGraph (l, p))
-        return HitZone::none;
-
-    const auto h = handlePositions (l, v);
-
-    if (isWithin (p, h.bassTilt, handleReachSquared))
-        return HitZone::bassTilt;
-    if (isWithin (p, h.trebleTilt, handleReachSquared))
-        return HitZone::trebleTilt;
-    if (isWithin (p, h.bell, bellGrabReachSquared))
-        return HitZone::bell;
-    if (isOnBellQ (p, h))
-        return HitZone::bellQ;
-    return HitZone::none;
-}
-
-HitZone zoneAt (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
-{
-    return modeX ? hitZoneModeX (l, p, v) : hitZone (l, p, v);
+    return zoneAt (l, p, v, true);
 }
 
 //==============================================================================
@@ -211,10 +258,11 @@ float softTiltGain (float db) noexcept
     return std::copysign (bent, db);
 }
 
-DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX) noexcept
+DragStart beginDrag (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX,
+                     bool beneath) noexcept
 {
     DragStart start;
-    start.zone = zoneAt (l, p, v, modeX);
+    start.zone = zoneAt (l, p, v, modeX, beneath);
     start.pos = p;
     start.values = v;
 
@@ -273,6 +321,87 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
             break;
     }
     return w;
+}
+
+//==============================================================================
+std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, float delta, bool fine) noexcept
+{
+    const float amount = fine ? delta * fineAdjustScale : delta;
+    const auto q = [amount] (Role role, float from, float maxQ) -> std::optional<SliderWrite>
+    {
+        return SliderWrite{ role, std::clamp (from * std::exp2 (amount * wheelQDoublingsPerUnit),
+                                              limits::minQ, maxQ) };
+    };
+    const auto gain = [amount] (Role role, float from) -> std::optional<SliderWrite>
+    {
+        return SliderWrite{ role, std::clamp (from + amount * wheelGainDbPerUnit, limits::minGain,
+                                              limits::maxGain) };
+    };
+
+    switch (zone)
+    {
+        case HitZone::bell:
+        case HitZone::bellQ:
+            return q (Role::bellQ, v.midQ, limits::maxMidQ);
+        case HitZone::highPass:
+            return q (Role::hpQ, v.hpQ, limits::maxQ);
+        case HitZone::lowPass:
+            return q (Role::lpQ, v.lpQ, limits::maxQ);
+        case HitZone::bassTilt:
+            return gain (Role::bassTiltGain, v.bassTiltG);
+        case HitZone::trebleTilt:
+            return gain (Role::trebleTiltGain, v.trebTiltG);
+        case HitZone::none:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudge key, bool fine) noexcept
+{
+    const float scale = fine ? fineAdjustScale : 1.0f;
+    const bool horizontal = key == Nudge::left || key == Nudge::right;
+    const float sign = key == Nudge::right || key == Nudge::up ? 1.0f : -1.0f;
+    const float octaves = sign * scale * nudgeOctaves;
+    const float doublings = sign * scale * nudgeQDoublings;
+    const float db = sign * scale * nudgeGainDb;
+
+    const auto freq = [octaves] (Role role, float from, float lowest,
+                                 float highest) -> std::optional<SliderWrite> {
+        return SliderWrite{ role,
+                            std::clamp (from * std::exp2 (octaves), lowest, std::max (lowest, highest)) };
+    };
+    const auto q = [doublings] (Role role, float from, float maxQ) -> std::optional<SliderWrite> {
+        return SliderWrite{ role, std::clamp (from * std::exp2 (doublings), limits::minQ, maxQ) };
+    };
+    const auto gain = [db] (Role role, float from) -> std::optional<SliderWrite> {
+        return SliderWrite{ role, std::clamp (from + db, limits::minGain, limits::maxGain) };
+    };
+
+    switch (zone)
+    {
+        case HitZone::highPass:
+            return horizontal ? freq (Role::hp, v.hp, limits::minFreq, v.lp)
+                              : q (Role::hpQ, v.hpQ, limits::maxQ);
+        case HitZone::lowPass:
+            return horizontal ? freq (Role::lp, v.lp, v.hp, limits::maxFreq)
+                              : q (Role::lpQ, v.lpQ, limits::maxQ);
+        case HitZone::bell:
+            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
+                              : gain (Role::bellGain, v.midG);
+        case HitZone::bellQ:
+            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
+                              : q (Role::bellQ, v.midQ, limits::maxMidQ);
+        case HitZone::bassTilt:
+            return horizontal ? freq (Role::bassTiltFreq, v.bassTiltF, limits::minFreq, v.trebTiltF)
+                              : gain (Role::bassTiltGain, v.bassTiltG);
+        case HitZone::trebleTilt:
+            return horizontal ? freq (Role::trebleTiltFreq, v.trebTiltF, v.bassTiltF, limits::maxFreq)
+                              : gain (Role::trebleTiltGain, v.trebTiltG);
+        case HitZone::none:
+            break;
+    }
+    return std::nullopt;
 }
 
 //==============================================================================
@@ -373,37 +502,57 @@ juce::String formatQ (float q)
     return juce::String::formatted (texts::qFormat, static_cast<double> (q));
 }
 
-juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
+juce::String handleText (HitZone zone, const StripSettings& v)
 {
-    if (! isInGraph (l, p))
-        return {};
-
-    const auto h = handlePositions (l, v);
     const auto tilt = [] (const char* name, float freq, float db)
     { return name + graph::formatFreq (freq) + texts::gain + formatGain (db) + utf8 (texts::tiltHint); };
     const auto pass = [] (const char* name, float freq, float q)
     { return name + graph::formatFreq (freq) + texts::q + formatQ (q) + utf8 (texts::passHint); };
 
-    if (modeX)
+    switch (zone)
     {
-        if (isWithin (p, h.bassTilt, handleReachSquared))
+        case HitZone::bassTilt:
             return tilt (texts::bassTilt, v.bassTiltF, v.bassTiltG);
-        if (isWithin (p, h.trebleTilt, handleReachSquared))
+        case HitZone::trebleTilt:
             return tilt (texts::trebleTilt, v.trebTiltF, v.trebTiltG);
-    }
-    else
-    {
-        if (isWithin (p, h.highPass, handleReachSquared))
+        case HitZone::highPass:
             return pass (texts::highPass, v.hp, v.hpQ);
-        if (isWithin (p, h.lowPass, handleReachSquared))
+        case HitZone::lowPass:
             return pass (texts::lowPass, v.lp, v.lpQ);
+        case HitZone::bell:
+            return texts::bellFreq + graph::formatFreq (v.midF) + texts::gain + formatGain (v.midG) + texts::q
+                   + formatQ (v.midQ);
+        case HitZone::bellQ:
+            return texts::bellQ + formatQ (v.midQ) + utf8 (texts::bellQHint);
+        case HitZone::none:
+            break;
     }
-
-    if (isWithin (p, h.bell, handleReachSquared))
-        return texts::bellFreq + graph::formatFreq (v.midF) + texts::gain + formatGain (v.midG) + texts::q
-               + formatQ (v.midQ);
-    if (isOnBellQ (p, h))
-        return texts::bellQ + formatQ (v.midQ) + utf8 (texts::bellQHint);
     return {};
+}
+
+juce::Point<int> handleAt (const Handles& h, HitZone zone, int side) noexcept
+{
+    switch (zone)
+    {
+        case HitZone::highPass:
+            return h.highPass;
+        case HitZone::lowPass:
+            return h.lowPass;
+        case HitZone::bassTilt:
+            return h.bassTilt;
+        case HitZone::trebleTilt:
+            return h.trebleTilt;
+        case HitZone::bellQ:
+            return h.bell + juce::Point<int> (truncatedPixel (static_cast<float> (side) * h.bellQSpread), 0);
+        case HitZone::bell:
+        case HitZone::none:
+            break;
+    }
+    return h.bell;
+}
+
+juce::String handleTooltip (const graph::Layout& l, juce::Point<int> p, const StripSettings& v, bool modeX)
+{
+    return handleText (zoneAt (l, p, v, modeX), v);
 }
 } // namespace kelm::edit

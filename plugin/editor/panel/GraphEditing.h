@@ -19,10 +19,8 @@ namespace kelm::edit
 //==============================================================================
 // Reach of the handles, in panel pixels.
 
-/** The pass-filter and tilt handles catch within 20 pixels (squared distance). */
+/** The pass-filter, tilt and bell handles catch within 20 pixels (squared distance). */
 inline constexpr int handleReachSquared = 20 * 20;
-/** A press grabs the bell within 12 pixels; its tooltip shows within handleReachSquared. */
-inline constexpr int bellGrabReachSquared = 12 * 12;
 /** Each bell-Q handle catches in a box this far either side of it and above and below
     the bell: 21 × 53 pixels. */
 inline constexpr float bellQBoxHalfWidth = 10.0f;
@@ -102,13 +100,19 @@ struct Handles
 
 Handles handlePositions (const graph::Layout&, const StripSettings&) noexcept;
 
-/** The zone under p in P mode: high-pass (on a tie with the low-pass too), low-pass,
-    bell, bell-Q, in that order. */
+/** The handle a press at p grabs, the one its tooltip names: of the handles in reach of
+    p, the one whose drawn shape (disc, yin-yang or bar end) is nearest, and of those
+    equally near (say, p on two overlapping shapes) the one drawn on top. Back to front
+    they are drawn high-pass, low-pass (or bass tilt, treble tilt), bell, bell-Q bars.
+    With `beneath` (the press with Ctrl, Cmd on macOS) it is the next one in that order,
+    so that a handle covered by another can still be grabbed; the only one when just one
+    is in reach. */
+HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX,
+                bool beneath = false) noexcept;
+/** zoneAt in P mode. */
 HitZone hitZone (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
-/** The zone under p in X mode: bass tilt, treble tilt, bell, bell-Q, in that order. */
+/** zoneAt in X mode. */
 HitZone hitZoneModeX (const graph::Layout&, juce::Point<int> p, const StripSettings&) noexcept;
-/** hitZoneModeX in X mode, hitZone otherwise. */
-HitZone zoneAt (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
 
 //==============================================================================
 /** The frequency at pixel column px: 20 Hz … 20 kHz across the plot, held at the ends. */
@@ -133,8 +137,10 @@ struct DragStart
     float qSpreadMax = graph::bellMinArm;
 };
 
-/** The drag a left press at p begins; zone none outside the graph or on empty graph. */
-DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX) noexcept;
+/** The drag a left press at p begins (on the handle beneath, as zoneAt, with `beneath`);
+    zone none outside the graph or on empty graph. */
+DragStart beginDrag (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX,
+                     bool beneath = false) noexcept;
 
 /** One value for one hidden slider; the slider limits it to its parameter's range. */
 struct SliderWrite
@@ -155,6 +161,48 @@ struct DragWrites
     tilt's current frequency). Nothing when the drag grabbed nothing. */
 DragWrites dragStep (const graph::Layout&, const DragStart&, juce::Point<int> mouse, bool fine,
                      const StripSettings& now) noexcept;
+
+//==============================================================================
+// The scroll wheel over a handle.
+
+/** The wheel moves a Q (the bell's from its handle or its Q-handles, a pass filter's
+    from its handle) by a factor of 2 per this much wheel movement: a notch of an
+    ordinary mouse wheel, about 0.2, is a fifth of that, */
+inline constexpr float wheelQDoublingsPerUnit = 1.0f;
+/** and a tilt's gain by this many dB per unit, about 1 dB a notch. */
+inline constexpr float wheelGainDbPerUnit = 5.0f;
+/** Wheel events closer together than this make one burst: one gesture, one undo step. */
+inline constexpr int wheelBurstPauseMs = 300;
+
+/** What a wheel movement of `delta` (upward positive) over the handle of `zone` writes:
+    the value the handle's wheel adjusts, moved from its value in `v` (a tenth as far
+    when `fine`) and held in its parameter's range. Nothing over no handle. */
+std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, float delta, bool fine) noexcept;
+
+//==============================================================================
+// Arrow keys on the last grabbed handle.
+
+enum class Nudge
+{
+    left,
+    right,
+    up,
+    down
+};
+
+/** Left and right move the handle's frequency by this fraction of an octave, */
+inline constexpr float nudgeOctaves = 1.0f / 12.0f;
+/** up and down its gain by this many dB, */
+inline constexpr float nudgeGainDb = 0.5f;
+/** or its Q by this fraction of a doubling: a pass filter's Q, or the bell's from its
+    Q-handles. Shift makes each step a tenth as large. */
+inline constexpr float nudgeQDoublings = 1.0f / 6.0f;
+
+/** What one arrow key writes for the handle of `zone`: the frequency for left and
+    right, held where a drag holds it (the pass filters and the tilts not past each
+    other); the gain for up and down, or the Q for the pass filters and the bell-Q
+    handles; each held in its parameter's range. Nothing for no handle. */
+std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudge key, bool fine) noexcept;
 
 //==============================================================================
 /** What a double-click resets to its defaults. */
@@ -226,9 +274,15 @@ juce::String formatGain (float db);
 /** A Q with two decimals. */
 juce::String formatQ (float q);
 
-/** The tooltip of the handle under p: the first of bass tilt, treble tilt (X mode) or
-    high-pass, low-pass (P mode), then bell and bell-Q, in reach of p; empty over
-    nothing and outside the graph. Unlike grabbing, the high-pass wins whenever in reach
-    and the bell shows within handleReachSquared. */
+/** The handle of `zone` and its values, as its tooltip and the drag read-out name them:
+    "HP: 120 Hz    Q: 0.71    (drag ↔ freq, ↕ Q)"; empty for none. */
+juce::String handleText (HitZone zone, const StripSettings&);
+
+/** Where the handle of `zone` is drawn, in whole pixels; for the bell-Q handles the one
+    on `side` (+1 right of the bell, −1 left). The bell's for none. */
+juce::Point<int> handleAt (const Handles&, HitZone zone, int side) noexcept;
+
+/** The tooltip of the handle a press at p grabs (zoneAt); empty over nothing and
+    outside the graph. */
 juce::String handleTooltip (const graph::Layout&, juce::Point<int> p, const StripSettings&, bool modeX);
 } // namespace kelm::edit

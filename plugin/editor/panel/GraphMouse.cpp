@@ -90,9 +90,18 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    endWheelBurst();
     dragEdit.reset();
     const auto values = editedValues();
-    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX());
+    // Ctrl (Cmd on macOS) reaches the handle beneath the one drawn on top.
+    drag = kelm::edit::beginDrag (layout, position, values, values.isModeX(), e.mods.isCommandDown());
+    if (drag.zone != kelm::edit::HitZone::none)
+    {
+        lastGrabbed = drag.zone;
+        // The grabbed handle's read-out takes the cursor's place.
+        hoverActive = false;
+        repaint();
+    }
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -107,40 +116,20 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
 
     if (! dragEdit.has_value())
     {
-        const auto changes = std::any_of (first, last,
-                                          [this] (const kelm::edit::SliderWrite& write)
-                                          {
-                                              const auto& slider = paramSliders[indexOf (write.role)];
-                                              const auto limited =
-                                                  juce::jlimit (slider.getMinimum(), slider.getMaximum(),
-                                                                (double) write.value);
-                                              return ! juce::exactlyEqual (limited, slider.getValue());
-                                          });
-        if (! changes)
+        if (std::none_of (first, last, [this] (const auto& write) { return changesSlider (write); }))
             return;
-
-        std::vector<juce::AudioProcessorParameter*> parameters;
-        for (const auto* write = first; write != last; ++write)
-        {
-            const auto& ids = params.roleIds[indexOf (write->role)];
-            parameters.push_back (params.find (ids.forChannel (editedChannel())));
-            if (isLinked())
-                parameters.push_back (params.find (ids.b));
-        }
-        dragEdit.emplace (parameters);
+        dragEdit.emplace (parametersOf (first, last));
     }
 
-    // Through the hidden slider: it keeps the value in range, its attachment passes it to
-    // the edited channel's parameter, and while linked channel B takes the same value.
     for (const auto* write = first; write != last; ++write)
-    {
-        paramSliders[indexOf (write->role)].setValue (write->value, juce::sendNotificationSync);
-        followLink (static_cast<int> (write->role));
-    }
+        writeSlider (*write);
+    repaint();
 }
 
 void OutFilterRow::mouseUp (const juce::MouseEvent&)
 {
+    if (drag.zone != kelm::edit::HitZone::none)
+        repaint();
     drag.zone = kelm::edit::HitZone::none;
     if (dragEdit.has_value())
     {
@@ -167,6 +156,134 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
     for (const auto param : reset->params)
         writes.reset (params.idsOf (param), editedChannel());
     commit (writes);
+}
+
+void OutFilterRow::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (drag.zone != kelm::edit::HitZone::none)
+        return;
+
+    const auto values = editedValues();
+    const auto zone = kelm::edit::zoneAt (graphLayout(), e.getPosition(), values, values.isModeX());
+    // Some systems turn a shifted vertical wheel into a horizontal one.
+    const float delta = ! juce::exactlyEqual (wheel.deltaY, 0.0f) ? wheel.deltaY : wheel.deltaX;
+    const auto write =
+        kelm::edit::wheelStep (zone, values, wheel.isReversed ? -delta : delta, e.mods.isShiftDown());
+    if (! write.has_value())
+        return;
+
+    if (wheelEdit.has_value() && zone != wheelZone)
+        endWheelBurst();
+    wheelPause.startTimer (kelm::edit::wheelBurstPauseMs);
+    if (! changesSlider (*write))
+        return;
+
+    if (! wheelEdit.has_value())
+    {
+        wheelEdit.emplace (parametersOf (&*write, &*write + 1));
+        wheelZone = zone;
+    }
+    writeSlider (*write);
+}
+
+void OutFilterRow::endWheelBurst()
+{
+    wheelPause.stopTimer();
+    wheelZone = kelm::edit::HitZone::none;
+    if (wheelEdit.has_value())
+    {
+        wheelEdit.reset();
+        refreshLink();
+    }
+}
+
+//==============================================================================
+namespace
+{
+std::optional<kelm::edit::Nudge> nudgeFor (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() || mods.isCtrlDown() || mods.isAltDown())
+        return std::nullopt;
+
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::leftKey)
+        return kelm::edit::Nudge::left;
+    if (code == juce::KeyPress::rightKey)
+        return kelm::edit::Nudge::right;
+    if (code == juce::KeyPress::upKey)
+        return kelm::edit::Nudge::up;
+    if (code == juce::KeyPress::downKey)
+        return kelm::edit::Nudge::down;
+    return std::nullopt;
+}
+
+bool isPassZone (kelm::edit::HitZone zone) noexcept
+{
+    return zone == kelm::edit::HitZone::highPass || zone == kelm::edit::HitZone::lowPass;
+}
+
+bool isTiltZone (kelm::edit::HitZone zone) noexcept
+{
+    return zone == kelm::edit::HitZone::bassTilt || zone == kelm::edit::HitZone::trebleTilt;
+}
+} // namespace
+
+bool OutFilterRow::nudgeKey (const juce::KeyPress& key)
+{
+    const auto nudge = nudgeFor (key);
+    const auto values = editedValues();
+    // A pass filter's handle is not on the graph in X mode, nor a tilt's in P mode.
+    const bool shown = values.isModeX() ? ! isPassZone (lastGrabbed) : ! isTiltZone (lastGrabbed);
+    if (! nudge.has_value() || lastGrabbed == kelm::edit::HitZone::none || ! shown)
+        return false;
+
+    // A drag holds the handle; the key waits for it to end.
+    if (drag.zone != kelm::edit::HitZone::none)
+        return true;
+
+    endWheelBurst();
+    const auto write = kelm::edit::nudgeStep (lastGrabbed, values, *nudge, key.getModifiers().isShiftDown());
+    if (write.has_value() && changesSlider (*write))
+    {
+        {
+            const kelm::panel::UserEdit edit (parametersOf (&*write, &*write + 1));
+            writeSlider (*write);
+        }
+        refreshLink();
+    }
+    return true;
+}
+
+//==============================================================================
+bool OutFilterRow::changesSlider (const kelm::edit::SliderWrite& write) const
+{
+    const auto& slider = paramSliders[indexOf (write.role)];
+    const auto limited = juce::jlimit (slider.getMinimum(), slider.getMaximum(), (double) write.value);
+    return ! juce::exactlyEqual (limited, slider.getValue());
+}
+
+std::vector<juce::AudioProcessorParameter*>
+    OutFilterRow::parametersOf (const kelm::edit::SliderWrite* first,
+                                const kelm::edit::SliderWrite* last) const
+{
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (const auto* write = first; write != last; ++write)
+    {
+        const auto& ids = params.roleIds[indexOf (write->role)];
+        parameters.push_back (params.find (ids.forChannel (editedChannel())));
+        if (isLinked())
+            parameters.push_back (params.find (ids.b));
+    }
+    return parameters;
+}
+
+void OutFilterRow::writeSlider (const kelm::edit::SliderWrite& write)
+{
+    // Through the hidden slider: it keeps the value in range, its attachment passes it to
+    // the edited channel's parameter, and while linked channel B takes the same value.
+    paramSliders[indexOf (write.role)].setValue (write.value, juce::sendNotificationSync);
+    followLink (static_cast<int> (write.role));
 }
 
 //==============================================================================
@@ -223,5 +340,23 @@ bool OutFilterRow::isDraggingForTooltip() const
 
 juce::String OutFilterRow::getDragTooltip() const
 {
-    return handleTooltipAtMouse();
+    // The panel draws the grabbed handle's values beside it (dragReadout), wherever the
+    // pointer goes; the tooltip window shows nothing during a drag, so they are not shown
+    // twice.
+    return {};
+}
+
+kelm::panel::GraphPainter::DragReadout OutFilterRow::dragReadout() const
+{
+    return dragReadout (editedValues());
+}
+
+kelm::panel::GraphPainter::DragReadout OutFilterRow::dragReadout (const kelm::StripSettings& values) const
+{
+    if (drag.zone == kelm::edit::HitZone::none)
+        return {};
+
+    const auto handles = kelm::edit::handlePositions (graphLayout(), values);
+    return { true, kelm::edit::handleText (drag.zone, values),
+             kelm::edit::handleAt (handles, drag.zone, drag.qSide) };
 }

@@ -176,10 +176,10 @@ void paintAxisLabels (juce::Graphics& g, const graph::Layout& layout)
         g.drawText (label.label, label.box, juce::Justification::right, false);
 }
 
-void paintReadout (juce::Graphics& g, const graph::Layout& layout, float freq, float db,
+/** A read-out box with `text`, below and right of `pointer` and kept inside the cell. */
+void paintReadout (juce::Graphics& g, const graph::Layout& layout, const juce::String& text,
                    juce::Point<int> pointer)
 {
-    const auto text = graph::readoutText (freq, db);
     const auto font = getAveriaFont (shapes::labelFontHeight, {});
     const int textWidth = juce::GlyphArrangement::getStringWidthInt (font, text);
     const int textHeight = static_cast<int> (font.getHeight());
@@ -340,10 +340,13 @@ void GraphPainter::paintEditedStrip (juce::Graphics& g, const graph::Layout& lay
                    shapes::editedBellCapWidth, colours::editedBellBars);
 }
 
-void GraphPainter::paintLabels (juce::Graphics& g, const graph::Layout& layout, const Readout& readout)
+void GraphPainter::paintLabels (juce::Graphics& g, const graph::Layout& layout, const Readout& readout,
+                                const DragReadout& drag)
 {
     paintAxisLabels (g, layout);
-    if (readout.active)
-        paintReadout (g, layout, readout.freq, readout.db, readout.pos);
+    if (drag.active)
+        paintReadout (g, layout, drag.text, drag.handle);
+    else if (readout.active)
+        paintReadout (g, layout, graph::readoutText (readout.freq, readout.db), readout.pos);
 }
 } // namespace kelm::panel

@@ -12,7 +12,7 @@ namespace kelm::panel
 {
 /** Paints the EQ graph in layers, back to front: the background (plot, cut ranges, 0 dB
     line and branding), the spectra, the other channel's strip, the edited channel's
-    strip, then the scales and the read-out. It keeps what one paint leaves for the next
+    strip, then the scales and the read-outs (the cursor's, or the grabbed handle's). It keeps what one paint leaves for the next
     (paths, the resampled branding and the bell's band), so painting does not allocate
     once warm. */
 class GraphPainter
@@ -26,6 +26,14 @@ public:
         juce::Point<int> pos;
     };
 
+    /** The grabbed handle's values while a drag holds it, beside the handle. */
+    struct DragReadout
+    {
+        bool active = false;
+        juce::String text;
+        juce::Point<int> handle;
+    };
+
     void paintBackground (juce::Graphics&, const graph::Layout&, const StripSettings& edited,
                           const juce::Image* branding);
     void paintSpectrum (juce::Graphics&, const graph::Layout&, const SpectrumTap&, double sampleRate,
@@ -33,7 +41,7 @@ public:
     void paintOtherStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel);
     void paintEditedStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel,
                            const juce::Drawable* yinyang);
-    static void paintLabels (juce::Graphics&, const graph::Layout&, const Readout&);
+    static void paintLabels (juce::Graphics&, const graph::Layout&, const Readout&, const DragReadout&);
 
 private:
     /** The branding image (brandingFrom) resampled to the size in device pixels it was

@@ -468,5 +468,6 @@ void OutFilterRow::paintGraph (juce::Graphics& g)
         painter.paintSpectrum (g, layout, *taps.output, rate, kelm::palette::panel::outputSpectrum);
     painter.paintOtherStrip (g, layout, strip (other), other);
     painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
-    kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos });
+    kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos },
+                                            dragReadout (ed));
 }

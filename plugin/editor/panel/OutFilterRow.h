@@ -142,6 +142,19 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    /** Over a handle the wheel adjusts its Q or tilt gain (shift: a tenth as far); a
+        burst of wheel events is one gesture. Over empty graph it does nothing. */
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The arrow keys nudge the last handle a press grabbed (shift: finer steps), each
+        press one gesture: left and right its frequency, up and down its gain or Q.
+        Returns false, leaving the key to the host, for any other key and while no handle
+        of the edited channel's mode has been grabbed. */
+    bool nudgeKey (const juce::KeyPress& key);
+
+    /** While a handle is grabbed, its values beside it, whatever the pointer does and
+        whether or not tooltips are shown; inactive otherwise. */
+    kelm::panel::GraphPainter::DragReadout dragReadout() const;
     // End of mouse editing
 
 private:
@@ -198,10 +211,29 @@ private:
     /** The drag's gesture, begun by the first step that changes a value and ended by the
         release: a click on a handle that moves nothing records nothing. */
     std::optional<kelm::panel::UserEdit> dragEdit;
+    /** The handle the last press grabbed, which the arrow keys nudge; none until then. */
+    kelm::edit::HitZone lastGrabbed = kelm::edit::HitZone::none;
+    /** The wheel burst in progress: its gesture, begun by the first event that changes a
+        value, and the handle it adjusts. A pause, a press or another handle ends it. */
+    std::optional<kelm::panel::UserEdit> wheelEdit;
+    kelm::edit::HitZone wheelZone = kelm::edit::HitZone::none;
+    juce::TimedCallback wheelPause{ [this] { endWheelBurst(); } };
+    void endWheelBurst();
+    /** Whether the write would change its hidden slider's value (after the slider's
+        limits). */
+    bool changesSlider (const kelm::edit::SliderWrite& write) const;
+    /** The parameters the writes reach: the edited channel's, and channel B's while
+        linked. */
+    std::vector<juce::AudioProcessorParameter*> parametersOf (const kelm::edit::SliderWrite* first,
+                                                              const kelm::edit::SliderWrite* last) const;
+    /** Writes through the hidden slider, channel B following while linked. */
+    void writeSlider (const kelm::edit::SliderWrite& write);
     /** The graph's layout at the panel's current size. */
     kelm::graph::Layout graphLayout() const noexcept;
     /** The edited channel's filter values, read from its parameters. */
     kelm::StripSettings editedValues() const;
+    /** The drag read-out for the edited channel at `values`. */
+    kelm::panel::GraphPainter::DragReadout dragReadout (const kelm::StripSettings& values) const;
     /** The tooltip of the handle under the mouse, or empty. */
     juce::String handleTooltipAtMouse() const;
     /** Opens the copy and spectrum menu at the mouse. */
