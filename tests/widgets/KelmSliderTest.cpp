@@ -137,14 +137,44 @@ TEST_F (KelmSliderTest, ShiftDragIsFineAndReleasingShiftRestoresTheNormalDrag)
     const auto fineMove = dragBy (leftButtonWithShift);
 
     EXPECT_GT (normalMove, 0.0);
-    EXPECT_GT (fineMove, 0.0);
-    EXPECT_LT (fineMove, normalMove / 10.0);
+    EXPECT_NEAR (fineMove, normalMove / 10.0, 1e-9);
 
     // Shift let go in mid-drag: the next event drags at the normal rate again.
     const auto beforeRelease = slider.getValue();
     drag (55.0f);
     EXPECT_GT (slider.getValue() - beforeRelease, fineMove);
     release (55.0f);
+}
+
+// A slow fine drag moves the knob on every pixel, and pressing or letting go of ctrl or
+// alt in mid-drag changes the rate from the next pixel on, never jumping.
+TEST_F (KelmSliderTest, TheKnobsFineDragHasNoDeadZoneAndModifiersNeverMakeItJump)
+{
+    const auto ctrlShift = leftButtonWithShift.withFlags (juce::ModifierKeys::ctrlModifier);
+    const auto altShift = leftButtonWithShift.withFlags (juce::ModifierKeys::altModifier);
+    const double pixel = 1.0 / slider.getMouseDragSensitivity();
+
+    makeMixKnob (0.5);
+    ValueRecorder recorder;
+    slider.addListener (&recorder);
+    press (30.0f, leftButtonWithShift);
+    for (int i = 1; i <= 10; ++i)
+        drag (30.0f + (float) i, leftButtonWithShift);
+    EXPECT_NEAR (slider.getValue(), 0.5 + 10.0 * 0.1 * pixel, 1e-9) << "ten slow pixels, each a tenth";
+
+    for (const auto mods : { ctrlShift, altShift })
+    {
+        const auto before = slider.getValue();
+        drag (41.0f, mods);
+        EXPECT_NEAR (slider.getValue() - before, pixel, 1e-9) << "one pixel at the normal rate";
+        const auto after = slider.getValue();
+        drag (40.0f, leftButtonWithShift);
+        EXPECT_NEAR (slider.getValue() - after, -0.1 * pixel, 1e-9) << "back to fine, one pixel";
+    }
+    release (40.0f);
+    EXPECT_EQ (recorder.drags, 1);
+    EXPECT_EQ (recorder.valuesInsideDrags, static_cast<int> (recorder.values.size())) << "all in one gesture";
+    slider.removeListener (&recorder);
 }
 
 TEST_F (KelmSliderTest, DraggingLastsFromPressToReleaseAndDrivesTheTooltip)

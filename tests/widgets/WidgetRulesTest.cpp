@@ -55,6 +55,48 @@ TEST (ValueText, FormatsDecibelsBalanceAndPlainValues)
         EXPECT_EQ (c.format (c.value), c.text) << "value " << c.value;
 }
 
+TEST (ValueText, TheMixReadsAsAPercentageAndSaysWhatItWeighsInMidSide)
+{
+    struct Case
+    {
+        double mix;
+        bool midSide;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0.3, false, "30 %" },     { 0.7, true, "70 % sides" },  { 1.0, false, "100 %" },
+        { 0.0, true, "0 % sides" }, { 0.005, false, "1 %" },      { 0.004, false, "0 %" },
+        { -0.2, false, "0 %" },     { 1.5, true, "100 % sides" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (mixText (c.mix, c.midSide), c.text) << c.mix << (c.midSide ? " M/S" : " L/R");
+}
+
+TEST (DragRule, AFineDragMovesATenthFromTheFirstPixel)
+{
+    struct Case
+    {
+        DragAxes axes;
+        double dx, dy;
+        bool fine;
+        double proportion;
+    };
+    // 250 pixels cover the range, as for the knobs.
+    const Case cases[] = {
+        { DragAxes::both, 1.0, 0.0, false, 1.0 / 250.0 },
+        { DragAxes::both, 1.0, 0.0, true, 0.1 / 250.0 },
+        { DragAxes::both, 0.0, -1.0, true, 0.1 / 250.0 },
+        { DragAxes::both, 3.0, 1.0, false, 2.0 / 250.0 },
+        { DragAxes::horizontal, 2.0, -9.0, false, 2.0 / 250.0 },
+        { DragAxes::vertical, 9.0, 2.0, true, -0.2 / 250.0 },
+        { DragAxes::both, 0.0, 0.0, true, 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (dragProportion (dragPixels (c.axes, c.dx, c.dy), 250.0, c.fine), c.proportion)
+            << c.dx << ", " << c.dy;
+    EXPECT_EQ (dragProportion (5.0, 0.0, false), 0.0) << "no pixels for the range";
+}
+
 TEST (HoverRule, ThumbProportionClampsAndCentresAnEmptyRange)
 {
     EXPECT_EQ (thumbProportion (-1.0, 0.0, 1.0, 0.7), 0.0);

@@ -2,6 +2,7 @@
 
 #include "editor/look/KelmLookAndFeel.h"
 #include "editor/look/Palette.h"
+#include "editor/widgets/WidgetRules.h"
 
 namespace kelm::panel
 {
@@ -169,6 +170,8 @@ void ControlColumn::configureMix (juce::AudioProcessorValueTreeState& state,
     mixSlider.setColour (juce::Slider::trackColourId, juce::Colour (rowColours::knobTrack));
     mixSlider.setColour (juce::Slider::thumbColourId, juce::Colour (rowColours::knobThumb));
     mixSlider.setTooltip (utf8 (texts::mixTip));
+    mixSlider.valueText = [this]
+    { return juce::String (kelm::widgets::mixText (mixSlider.getValue(), msButton.getToggleState())); };
     addAndMakeVisible (mixSlider);
     mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         state, mixParameterId, mixSlider);

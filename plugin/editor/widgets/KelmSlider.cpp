@@ -38,6 +38,15 @@ void KelmSlider::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (dragsStepByStep())
+    {
+        setVelocityBasedMode (false);
+        lastDragPosition = e.position;
+        dragProportion = valueToProportionOfLength (getValue());
+        juce::Slider::mouseDown (e); // begins the drag (the gesture); a rotary press moves nothing
+        return;
+    }
+
     setVelocityBasedMode (e.mods.isShiftDown());
     juce::Slider::mouseDown (e);
 }
@@ -47,6 +56,12 @@ void KelmSlider::mouseDrag (const juce::MouseEvent& e)
     if (stepped)
     {
         pickStepAt (e);
+        return;
+    }
+
+    if (dragsStepByStep())
+    {
+        dragStep (e);
         return;
     }
 
@@ -128,6 +143,34 @@ juce::String KelmSlider::getHoverTooltipAt (juce::Point<float> position)
     }
 
     return juce::Slider::getTooltip();
+}
+
+bool KelmSlider::dragsStepByStep() const noexcept
+{
+    const auto style = getSliderStyle();
+    return style == juce::Slider::RotaryHorizontalVerticalDrag || style == juce::Slider::RotaryHorizontalDrag
+           || style == juce::Slider::RotaryVerticalDrag;
+}
+
+void KelmSlider::dragStep (const juce::MouseEvent& e)
+{
+    // The framework still delivers mouse events to a disabled slider.
+    if (! isEnabled() || ! (getMaximum() > getMinimum()))
+        return;
+
+    const auto style = getSliderStyle();
+    const auto axes = style == juce::Slider::RotaryHorizontalDrag ? kelm::widgets::DragAxes::horizontal
+                      : style == juce::Slider::RotaryVerticalDrag ? kelm::widgets::DragAxes::vertical
+                                                                  : kelm::widgets::DragAxes::both;
+    const auto moved = e.position - lastDragPosition;
+    lastDragPosition = e.position;
+
+    const bool fine =
+        e.mods.isShiftDown() && ! e.mods.isCtrlDown() && ! e.mods.isAltDown() && ! e.mods.isCommandDown();
+    const auto pixels = kelm::widgets::dragPixels (axes, moved.x, moved.y);
+    dragProportion = juce::jlimit (
+        0.0, 1.0, dragProportion + kelm::widgets::dragProportion (pixels, getMouseDragSensitivity(), fine));
+    setValue (proportionOfLengthToValue (dragProportion), juce::sendNotificationSync);
 }
 
 void KelmSlider::pickStepAt (const juce::MouseEvent& e)

@@ -7,8 +7,11 @@
 #include <functional>
 
 /** The EQ panel's slider: a double-click restores `defaultValue`, shift gives a fine
-    (velocity-based) drag that can be switched on and off in mid-drag, and the value is
-    shown as a live tooltip while dragging. In stepped mode a press or drag picks one of
+    drag that can be switched on and off in mid-drag, and the value is shown as a live
+    tooltip while dragging. The rotary knobs are dragged step by step: each movement adds
+    to where the knob stands, a tenth as much with shift (ctrl, alt or command back to the
+    normal rate while held), so changing modifiers in mid-drag never makes it jump. The
+    linear style keeps JUCE's drag, with its velocity mode for shift. In stepped mode a press or drag picks one of
     `numSteps` steps across the width and hands it to `onStep` instead of moving the value. */
 class KelmSlider : public juce::Slider, public DragTooltipProvider
 {
@@ -50,6 +53,14 @@ public:
 
 private:
     void pickStepAt (const juce::MouseEvent& e);
+    /** The rotary drag styles, which this class drags itself. */
+    bool dragsStepByStep() const noexcept;
+    void dragStep (const juce::MouseEvent& e);
+
+    /** Where the last drag event was, and where along its range the knob stands in this
+        drag (kept unrounded, so that many small steps add up). */
+    juce::Point<float> lastDragPosition;
+    double dragProportion = 0.0;
     juce::String customValueText() const;
     juce::String optionValueText() const;
     double thumbPositionForValue();

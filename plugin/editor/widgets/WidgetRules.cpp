@@ -39,6 +39,33 @@ std::string decibelText (double gain)
     return fixed (20.0 * std::log10 (gain), 1) + " dB";
 }
 
+std::string mixText (double mix, bool midSide)
+{
+    const auto percent = std::isnan (mix) ? 0.0 : std::round (std::clamp (mix, 0.0, 1.0) * 100.0);
+    return fixed (percent, 0) + (midSide ? " % sides" : " %");
+}
+
+double dragPixels (DragAxes axes, double dx, double dy) noexcept
+{
+    switch (axes)
+    {
+        case DragAxes::horizontal:
+            return dx;
+        case DragAxes::vertical:
+            return -dy;
+        case DragAxes::both:
+            break;
+    }
+    return dx - dy;
+}
+
+double dragProportion (double pixels, double pixelsForFullRange, bool fine) noexcept
+{
+    if (! (pixelsForFullRange > 0.0))
+        return 0.0;
+    return pixels / pixelsForFullRange * (fine ? fineDragScale : 1.0);
+}
+
 std::string balanceText (double balance)
 {
     const auto percent = std::round (std::abs (balance) * 100.0);

@@ -22,6 +22,31 @@ std::string balanceText (double balance);
 /** A plain value with two decimals, "0.50". */
 std::string plainValueText (double value);
 
+/** The mix knob's value as a whole percentage, halves away from zero: "30 %" in L/R,
+    where it is the share of the equalised signal, and "70 % sides" in M/S, where it
+    weighs the sides against the mid. */
+std::string mixText (double mix, bool midSide);
+
+/** How a knob is dragged: along x, along y (upwards is more) or both at once. */
+enum class DragAxes
+{
+    horizontal,
+    vertical,
+    both
+};
+
+/** The movement of one drag step that counts for the knob: the x distance, the upward
+    y distance, or their sum. */
+double dragPixels (DragAxes axes, double dx, double dy) noexcept;
+
+/** The fine drag's share of the normal movement. */
+inline constexpr double fineDragScale = 0.1;
+
+/** How far along its range a knob moves for `pixels` of drag when `pixelsForFullRange`
+    cover the whole range: a fine drag moves a tenth as far, from the first pixel on.
+    No movement when the range has no pixels. */
+double dragProportion (double pixels, double pixelsForFullRange, bool fine) noexcept;
+
 /** How a slider's thumb travels: along x, along y (from the bottom up) or not along a
     straight track at all (the rotary styles and the others). */
 enum class ThumbTravel
