@@ -159,3 +159,61 @@ TEST (TopPanelRules, BankSlotsAreOneTo127AndOutOfRangeSlotsAreEmpty)
     EXPECT_FALSE (bank.isOccupied (128));
 }
 } // namespace
+
+//==============================================================================
+TEST (MainMenuRules, LinksWithoutAnAddressAndAMissingManualAreDisabled)
+{
+    for (const bool manualFound : { false, true })
+    {
+        const auto rows = mainMenuRows (MainMenuView{ manualFound });
+        ASSERT_EQ (rows.size(), 10u);
+        for (const auto& row : rows)
+        {
+            // The video channel is announced and has no address yet.
+            const bool expected = row.id == mainItem::manual ? manualFound : row.id != mainItem::video;
+            EXPECT_EQ (row.enabled, expected) << row.text;
+        }
+    }
+    EXPECT_FALSE (isLinkConfigured (""));
+    EXPECT_FALSE (isLinkConfigured (nullptr));
+    EXPECT_TRUE (isLinkConfigured ("https://example.invalid/"));
+}
+
+TEST (MainMenuRules, ManualIsTheFirstInstalledReadme)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("kelm-manual-home", {});
+    const auto locations = manualLocations (home);
+    ASSERT_EQ (locations.size(), 3u);
+    EXPECT_EQ (locations[0], home.getChildFile (".local/share/doc/Kelm/README.md"));
+    EXPECT_EQ (locations[1], juce::File ("/usr/local/share/doc/kelm/README.md"));
+    EXPECT_EQ (locations[2], juce::File ("/usr/share/doc/kelm/README.md"));
+
+    // The search itself, over candidates in a folder of the test's own.
+    const auto user = home.getChildFile ("user/README.md");
+    const auto system = home.getChildFile ("system/README.md");
+    const auto folderOnly = home.getChildFile ("folder/README.md");
+    ASSERT_TRUE (folderOnly.createDirectory());
+    const std::vector<juce::File> candidates{ folderOnly, user, system };
+
+    struct Row
+    {
+        const char* situation;
+        bool userThere, systemThere;
+        juce::File expected;
+    };
+    const Row rows[] = {
+        { "none installed (a folder of that name does not count)", false, false, {} },
+        { "system only", false, true, system },
+        { "both: the earlier one", true, true, user },
+    };
+    for (const auto& row : rows)
+    {
+        user.deleteFile();
+        system.deleteFile();
+        ASSERT_TRUE (! row.userThere || user.create());
+        ASSERT_TRUE (! row.systemThere || system.create());
+        EXPECT_EQ (firstExistingFile (candidates), row.expected) << row.situation;
+    }
+    home.deleteRecursively();
+}

@@ -25,11 +25,15 @@ MainMenu::MainMenu (KelmAudioProcessor& p, juce::Component& ownerComponent, juce
     , owner (ownerComponent)
     , button (menuButton)
 {
+    manualCandidates =
+        kelm::topbar::manualLocations (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
 void MainMenu::show()
 {
-    kelm::buildMenu (kelm::topbar::mainMenuRows())
+    kelm::topbar::MainMenuView view;
+    view.manualAvailable = kelm::topbar::firstExistingFile (manualCandidates).existsAsFile();
+    kelm::buildMenu (kelm::topbar::mainMenuRows (view))
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
                         [menu = juce::WeakReference<MainMenu> (this)] (int itemId)
                         {
@@ -52,6 +56,12 @@ void MainMenu::handleItem (int itemId)
         case item::help:
             openLink (kelm::links::wiki);
             break;
+        case item::manual:
+            openManual();
+            break;
+        case item::video:
+            openLink (kelm::links::videos);
+            break;
         case item::community:
             openLink (kelm::links::discussions);
             break;
@@ -67,7 +77,6 @@ void MainMenu::handleItem (int itemId)
         case item::about:
             showAboutBox();
             break;
-        case item::video: // announced, not yet there
         default:
             break;
     }
@@ -75,7 +84,20 @@ void MainMenu::handleItem (int itemId)
 
 void MainMenu::openLink (const char* address)
 {
-    const juce::URL url (address);
+    if (kelm::topbar::isLinkConfigured (address))
+        openUrl (juce::URL (address));
+}
+
+void MainMenu::openManual()
+{
+    // As a file URL handed to the desktop's opener: the path is never part of a command.
+    const auto readme = kelm::topbar::firstExistingFile (manualCandidates);
+    if (readme.existsAsFile())
+        openUrl (juce::URL (readme));
+}
+
+void MainMenu::openUrl (const juce::URL& url)
+{
     if (openLinkInstead)
         openLinkInstead (url);
     else

@@ -5,8 +5,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
-/** The main menu ("☰"): the project's web pages, "Refresh controls" and the about box. */
+/** The main menu ("☰"): the project's web pages, the installed manual, "Refresh
+    controls" and the about box. */
 class MainMenu
 {
 public:
@@ -24,7 +26,13 @@ public:
         without recording an undo step. */
     void refreshControls();
     void showAboutBox();
+    /** Opens `address` unless it is empty (not configured). */
     void openLink (const char* address);
+    /** Opens the first installed README of `manualCandidates`; nothing when none exists. */
+    void openManual();
+
+    /** Where "Manual" looks for the README, in order: the installed places by default. */
+    std::vector<juce::File> manualCandidates;
 
     /** When set, links are handed to this instead of the default browser. */
     std::function<void (const juce::URL&)> openLinkInstead;
@@ -32,6 +40,8 @@ public:
     std::function<void()> onControlsRefreshed;
 
 private:
+    void openUrl (const juce::URL& url);
+
     KelmAudioProcessor& processor;
     juce::Component& owner;
     juce::Component& button;

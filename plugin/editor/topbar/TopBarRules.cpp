@@ -1,5 +1,7 @@
 #include "editor/topbar/TopBarRules.h"
 
+#include "editor/topbar/ProductInfo.h"
+
 #include <limits>
 
 namespace
@@ -24,6 +26,7 @@ constexpr const char* exportBank = "Export bank...";
 constexpr const char* makerBlog = "Corvane";
 constexpr const char* productPage = "Kelm";
 constexpr const char* help = "Help";
+constexpr const char* manual = "Manual";
 constexpr const char* video = "Kelm on YouTube (TBA)";
 constexpr const char* community = "Community";
 constexpr const char* reportBug = "Report a bug or suggest a feature";
@@ -202,18 +205,42 @@ std::vector<MenuRow> presetMenuRows (const BankView& bank)
     };
 }
 
-std::vector<MenuRow> mainMenuRows()
+bool isLinkConfigured (const char* address) noexcept
+{
+    return address != nullptr && *address != 0;
+}
+
+std::vector<MenuRow> mainMenuRows (const MainMenuView& view)
 {
     return {
-        { mainItem::makerBlog, texts::makerBlog, true, false },
-        { mainItem::productPage, texts::productPage, true, false },
-        { mainItem::help, texts::help, true, false },
-        { mainItem::video, texts::video, true, false },
-        { mainItem::community, texts::community, true, false },
-        { mainItem::reportBug, texts::reportBug, true, false },
-        { mainItem::updates, texts::updates, true, false },
+        { mainItem::makerBlog, texts::makerBlog, isLinkConfigured (links::makerBlog), false },
+        { mainItem::productPage, texts::productPage, isLinkConfigured (links::productPage), false },
+        { mainItem::help, texts::help, isLinkConfigured (links::wiki), false },
+        { mainItem::manual, texts::manual, view.manualAvailable, false },
+        { mainItem::video, texts::video, isLinkConfigured (links::videos), false },
+        { mainItem::community, texts::community, isLinkConfigured (links::discussions), false },
+        { mainItem::reportBug, texts::reportBug, isLinkConfigured (links::bugTracker), false },
+        { mainItem::updates, texts::updates, isLinkConfigured (links::installers), false },
         { mainItem::refreshControls, texts::refreshControls, true, true },
         { mainItem::about, texts::about, true, true },
     };
+}
+
+std::vector<juce::File> manualLocations (const juce::File& home)
+{
+    std::vector<juce::File> candidates{
+        home.getChildFile (manual::userDocFolder).getChildFile (manual::fileName)
+    };
+    for (const auto* folder : manual::systemDocFolders)
+        candidates.push_back (juce::File (folder).getChildFile (manual::fileName));
+    return candidates;
+}
+
+juce::File firstExistingFile (const std::vector<juce::File>& candidates)
+{
+    for (const auto& candidate : candidates)
+        if (candidate.existsAsFile())
+            return candidate;
+    return {};
 }
 } // namespace kelm::topbar

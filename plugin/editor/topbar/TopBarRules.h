@@ -120,11 +120,30 @@ inline constexpr int reportBug = 6;
 inline constexpr int updates = 7;
 inline constexpr int about = 8;
 inline constexpr int refreshControls = 9;
+inline constexpr int manual = 10;
 } // namespace mainItem
 
 /** The preset-management menu as it opens with this bank: its items and their enabled
     states. */
 std::vector<MenuRow> presetMenuRows (const BankView& bank);
-/** The main menu: links, "Refresh controls" and "About", all enabled. */
-std::vector<MenuRow> mainMenuRows();
+/** What the main menu's items depend on when it opens. */
+struct MainMenuView
+{
+    /** Whether an installed README was found for "Manual". */
+    bool manualAvailable = false;
+};
+
+/** Whether a link has an address to open: an empty one is not configured yet. */
+bool isLinkConfigured (const char* address) noexcept;
+
+/** The main menu: the links (each enabled only when its address is configured), "Manual"
+    (enabled when the README was found), "Refresh controls" and "About". */
+std::vector<MenuRow> mainMenuRows (const MainMenuView& view);
+
+/** The places an installed README may be, in the order they are tried: below the user's
+    `home` folder first, then below the system prefixes. */
+std::vector<juce::File> manualLocations (const juce::File& home);
+
+/** The first of `candidates` that is an existing file, or juce::File() when none is. */
+juce::File firstExistingFile (const std::vector<juce::File>& candidates);
 } // namespace kelm::topbar
