@@ -26,6 +26,8 @@ public:
     void resized() override;
     /** Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; any other key is not used. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** Sizes the window to the design size times `scale`, as a stored scale opens it. */
+    void setScale (float scale);
 
     KelmAudioProcessor& kelmProcessor;
     KelmLookAndFeel lookAndFeel;

@@ -686,6 +686,8 @@ TEST_F (PresetMenuTest, EveryEnabledMainMenuItemActsAndTheOthersDoNothing)
     panel->mainMenu.manualCandidates = { folder.getChildFile ("missing/README.md"), readme };
     int refreshed = 0;
     panel->onControlsRefreshed = [&refreshed] { ++refreshed; };
+    std::vector<float> scales;
+    panel->mainMenu.onScaleChosen = [&scales] (float scale) { scales.push_back (scale); };
 
     struct Expected
     {
@@ -704,7 +706,7 @@ TEST_F (PresetMenuTest, EveryEnabledMainMenuItemActsAndTheOthersDoNothing)
         { mainItem::about, {} },
     };
 
-    const auto rows = kelm::topbar::mainMenuRows (kelm::topbar::MainMenuView{ true });
+    const auto rows = panel->mainMenu.rows();
     std::set<int> enabled;
     for (const auto& row : rows)
         if (row.enabled)
@@ -712,7 +714,15 @@ TEST_F (PresetMenuTest, EveryEnabledMainMenuItemActsAndTheOthersDoNothing)
     std::set<int> acting;
     for (const auto& action : actions)
         acting.insert (action.id);
+    for (const int percent : kelm::topbar::sizePercents)
+        acting.insert (mainItem::sizeBase + percent);
     EXPECT_EQ (enabled, acting);
+
+    for (const int percent : kelm::topbar::sizePercents)
+    {
+        panel->mainMenu.handleItem (mainItem::sizeBase + percent);
+        EXPECT_EQ (scales.back(), (float) percent / 100.0f);
+    }
 
     for (const auto& action : actions)
     {

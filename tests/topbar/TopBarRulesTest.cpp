@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -165,12 +166,15 @@ TEST (MainMenuRules, LinksWithoutAnAddressAndAMissingManualAreDisabled)
 {
     for (const bool manualFound : { false, true })
     {
-        const auto rows = mainMenuRows (MainMenuView{ manualFound });
-        ASSERT_EQ (rows.size(), 10u);
+        const auto rows = mainMenuRows (MainMenuView{ manualFound, false, 0, 0 });
+        ASSERT_EQ (rows.size(), 15u);
         for (const auto& row : rows)
         {
             // The video channel is announced and has no address yet.
-            const bool expected = row.id == mainItem::manual ? manualFound : row.id != mainItem::video;
+            // Without a window to size the size items are disabled too.
+            const bool expected = row.id == mainItem::manual
+                                      ? manualFound
+                                      : row.id != mainItem::video && sizePercentForItem (row.id) == 0;
             EXPECT_EQ (row.enabled, expected) << row.text;
         }
     }
@@ -216,4 +220,44 @@ TEST (MainMenuRules, ManualIsTheFirstInstalledReadme)
         EXPECT_EQ (firstExistingFile (candidates), row.expected) << row.situation;
     }
     home.deleteRecursively();
+}
+
+TEST (MainMenuRules, SizeItemsTickTheCurrentWidthAndNeedAWindow)
+{
+    constexpr int design = 1220;
+    struct Row
+    {
+        int windowWidth;
+        int ticked; // percent, 0 for none
+    };
+    for (const auto& row : { Row{ 915, 75 }, Row{ 1220, 100 }, Row{ 1525, 125 }, Row{ 1830, 150 },
+                             Row{ 2440, 200 }, Row{ 1221, 0 }, Row{ 1219, 0 } })
+    {
+        const auto rows = mainMenuRows (MainMenuView{ false, true, row.windowWidth, design });
+        std::vector<int> sizes, ticked;
+        for (const auto& menuRow : rows)
+        {
+            if (const int percent = sizePercentForItem (menuRow.id); percent != 0)
+            {
+                sizes.push_back (percent);
+                EXPECT_TRUE (menuRow.enabled);
+                EXPECT_EQ (menuRow.text, "Size " + juce::String (percent) + " %");
+                if (menuRow.ticked)
+                    ticked.push_back (percent);
+            }
+        }
+        EXPECT_EQ (sizes, (std::vector<int>{ 75, 100, 125, 150, 200 }));
+        EXPECT_EQ (ticked, row.ticked == 0 ? std::vector<int>{} : std::vector<int>{ row.ticked })
+            << row.windowWidth;
+    }
+
+    // Without a window to size, the items are there but do nothing, so they are disabled.
+    for (const auto& row : mainMenuRows (MainMenuView{ false, false, 1220, design }))
+    {
+        if (sizePercentForItem (row.id) != 0)
+        {
+            EXPECT_FALSE (row.enabled || row.ticked) << row.text;
+        }
+    }
+    EXPECT_EQ (sizePercentForItem (mainItem::about), 0);
 }

@@ -1,5 +1,6 @@
 #include "editor/topbar/MainMenu.h"
 
+#include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopBarRules.h"
@@ -31,19 +32,33 @@ MainMenu::MainMenu (KelmAudioProcessor& p, juce::Component& ownerComponent, juce
 
 void MainMenu::show()
 {
+    kelm::buildMenu (rows()).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                                            [menu = juce::WeakReference<MainMenu> (this)] (int itemId)
+                                            {
+                                                if (menu != nullptr)
+                                                    menu->handleItem (itemId);
+                                            });
+}
+
+std::vector<kelm::MenuRow> MainMenu::rows() const
+{
     kelm::topbar::MainMenuView view;
     view.manualAvailable = kelm::topbar::firstExistingFile (manualCandidates).existsAsFile();
-    kelm::buildMenu (kelm::topbar::mainMenuRows (view))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
-                        [menu = juce::WeakReference<MainMenu> (this)] (int itemId)
-                        {
-                            if (menu != nullptr)
-                                menu->handleItem (itemId);
-                        });
+    view.sizeAvailable = onScaleChosen != nullptr;
+    view.windowWidth = windowWidth ? windowWidth() : 0;
+    view.designWidth = kelm::designWidth;
+    return kelm::topbar::mainMenuRows (view);
 }
 
 void MainMenu::handleItem (int itemId)
 {
+    if (const int percent = kelm::topbar::sizePercentForItem (itemId); percent != 0)
+    {
+        if (onScaleChosen)
+            onScaleChosen ((float) percent / 100.0f);
+        return;
+    }
+
     namespace item = kelm::topbar::mainItem;
     switch (itemId)
     {

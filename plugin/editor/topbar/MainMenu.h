@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/widgets/MenuRows.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,8 @@ public:
         without recording an undo step. */
     void refreshControls();
     void showAboutBox();
+    /** The menu's rows as it would open now. */
+    std::vector<kelm::MenuRow> rows() const;
     /** Opens `address` unless it is empty (not configured). */
     void openLink (const char* address);
     /** Opens the first installed README of `manualCandidates`; nothing when none exists. */
@@ -36,6 +39,11 @@ public:
 
     /** When set, links are handed to this instead of the default browser. */
     std::function<void (const juce::URL&)> openLinkInstead;
+    /** Sets the window's scale (1.0 is the design size); the size items are offered
+        only when this is set. */
+    std::function<void (float)> onScaleChosen;
+    /** The window's width now, for the tick on the current size. */
+    std::function<int()> windowWidth;
     /** Called after "Refresh controls" has sent every value again. */
     std::function<void()> onControlsRefreshed;
 

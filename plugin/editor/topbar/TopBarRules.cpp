@@ -32,6 +32,8 @@ constexpr const char* community = "Community";
 constexpr const char* reportBug = "Report a bug or suggest a feature";
 constexpr const char* updates = "Check for updates";
 constexpr const char* refreshControls = "Refresh controls";
+constexpr const char* sizePrefix = "Size ";
+constexpr const char* sizeSuffix = " %";
 constexpr const char* about = "About";
 } // namespace texts
 
@@ -212,7 +214,7 @@ bool isLinkConfigured (const char* address) noexcept
 
 std::vector<MenuRow> mainMenuRows (const MainMenuView& view)
 {
-    return {
+    std::vector<MenuRow> rows{
         { mainItem::makerBlog, texts::makerBlog, isLinkConfigured (links::makerBlog), false },
         { mainItem::productPage, texts::productPage, isLinkConfigured (links::productPage), false },
         { mainItem::help, texts::help, isLinkConfigured (links::wiki), false },
@@ -221,9 +223,32 @@ std::vector<MenuRow> mainMenuRows (const MainMenuView& view)
         { mainItem::community, texts::community, isLinkConfigured (links::discussions), false },
         { mainItem::reportBug, texts::reportBug, isLinkConfigured (links::bugTracker), false },
         { mainItem::updates, texts::updates, isLinkConfigured (links::installers), false },
-        { mainItem::refreshControls, texts::refreshControls, true, true },
-        { mainItem::about, texts::about, true, true },
     };
+    bool first = true;
+    for (const int percent : sizePercents)
+    {
+        const bool ticked = view.windowWidth == widthForPercent (view.designWidth, percent);
+        rows.push_back ({ mainItem::sizeBase + percent,
+                          texts::sizePrefix + juce::String (percent) + texts::sizeSuffix, view.sizeAvailable,
+                          first, view.sizeAvailable && ticked });
+        first = false;
+    }
+    rows.push_back ({ mainItem::refreshControls, texts::refreshControls, true, true });
+    rows.push_back ({ mainItem::about, texts::about, true, true });
+    return rows;
+}
+
+int sizePercentForItem (int itemId) noexcept
+{
+    for (const int percent : sizePercents)
+        if (itemId == mainItem::sizeBase + percent)
+            return percent;
+    return 0;
+}
+
+int widthForPercent (int designWidth, int percent) noexcept
+{
+    return juce::roundToInt ((float) designWidth * ((float) percent / 100.0f));
 }
 
 std::vector<juce::File> manualLocations (const juce::File& home)

@@ -121,7 +121,19 @@ inline constexpr int updates = 7;
 inline constexpr int about = 8;
 inline constexpr int refreshControls = 9;
 inline constexpr int manual = 10;
+/** The size items are this plus their percentage. */
+inline constexpr int sizeBase = 1000;
 } // namespace mainItem
+
+/** The window sizes the main menu offers, in percent of the design size. */
+inline constexpr int sizePercents[] = { 75, 100, 125, 150, 200 };
+
+/** The percentage a main-menu item sets the window to, or 0 for any other item. */
+int sizePercentForItem (int itemId) noexcept;
+
+/** The window width at `percent` of `designWidth`: the product in float, rounded, as the
+    window is sized for a stored scale. */
+int widthForPercent (int designWidth, int percent) noexcept;
 
 /** The preset-management menu as it opens with this bank: its items and their enabled
     states. */
@@ -131,13 +143,21 @@ struct MainMenuView
 {
     /** Whether an installed README was found for "Manual". */
     bool manualAvailable = false;
+    /** Whether the window can be sized from the menu; without it the size items are
+        disabled. */
+    bool sizeAvailable = false;
+    /** The window's width now and at 100 %: the size item of the current scale is
+        ticked. */
+    int windowWidth = 0;
+    int designWidth = 0;
 };
 
 /** Whether a link has an address to open: an empty one is not configured yet. */
 bool isLinkConfigured (const char* address) noexcept;
 
 /** The main menu: the links (each enabled only when its address is configured), "Manual"
-    (enabled when the README was found), "Refresh controls" and "About". */
+    (enabled when the README was found), the window sizes (the current one ticked),
+    "Refresh controls" and "About". */
 std::vector<MenuRow> mainMenuRows (const MainMenuView& view);
 
 /** The places an installed README may be, in the order they are tried: below the user's
