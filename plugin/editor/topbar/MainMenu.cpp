@@ -1,6 +1,7 @@
 #include "editor/topbar/MainMenu.h"
 
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/PresetActions.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopBarRules.h"
@@ -144,9 +145,7 @@ void MainMenu::showAboutBox()
                          + juce::String::fromUTF8 (texts::aboutAuthors) + "\n"
                          + juce::String::fromUTF8 (texts::aboutRights) + "\n\n" + texts::aboutContact
                          + kelm::product::contactAddress;
-    // Through showAsync with a callback, so the box never runs a modal loop of its own.
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions::makeOptionsOk (juce::MessageBoxIconType::InfoIcon,
-                                                                          texts::aboutTitle, message,
-                                                                          kelm::topbar::dialogs::ok, &owner),
-                                  std::function<void (int)>());
+    kelm::topbar::runDialog (
+        kelm::topbar::makeMessage (juce::MessageBoxIconType::InfoIcon, texts::aboutTitle, message), owner,
+        [] (int) {});
 }
