@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kelm, installs the VST3 and LV2 bundles into the user's plug-in folders
-# (~/.vst3, ~/.lv2) and the standalone app into ~/.local/bin, then proves the
+# (~/.vst3, ~/.lv2), the standalone app into ~/.local/bin and the README beside its
+# font licences in ~/.local/share/doc/Kelm, then proves the
 # installed LV2 works by running it through Kelm's own lilv host.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -22,7 +23,9 @@ mkdir -p "$HOME/.local/bin"
 install -m 755 "$artefacts/Standalone/Kelm" "$HOME/.local/bin/Kelm"
 mkdir -p "$HOME/.local/share/doc/Kelm"
 cp -R "$artefacts/Standalone/licences" "$HOME/.local/share/doc/Kelm/"
-echo "installed $HOME/.local/bin/Kelm (font licences in ~/.local/share/doc/Kelm)"
+# The editor's "Manual" item opens this copy of the README.
+install -m 644 "$kelm_root/README.md" "$HOME/.local/share/doc/Kelm/README.md"
+echo "installed $HOME/.local/bin/Kelm (README and font licences in ~/.local/share/doc/Kelm)"
 
 echo
 echo "Rendering a test signal through the installed LV2:"

@@ -49,6 +49,9 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
         }
     };
 
+    topPanel.mainMenu.onScaleChosen = [this] (float scale) { setScale (scale); };
+    topPanel.mainMenu.windowWidth = [this] { return getWidth(); };
+
     if (const auto show = topPanel.logoButton.getToggleState(); show != outFilterRow.showBranding)
     {
         outFilterRow.showBranding = show;
@@ -81,7 +84,13 @@ KelmAudioProcessorEditor::KelmAudioProcessorEditor (KelmAudioProcessor& p)
     keepFocusOffControls (*this);
     setWantsKeyboardFocus (true);
 
-    const auto size = kelm::windowSizeForScale (kelm::readUiScale (prefs));
+    setScale (kelm::readUiScale (prefs));
+}
+
+void KelmAudioProcessorEditor::setScale (float scale)
+{
+    // resized() stores the scale the new width stands for.
+    const auto size = kelm::windowSizeForScale (scale);
     setSize (size.width, size.height);
 }
 

@@ -27,6 +27,8 @@ public:
     /** Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, the arrow keys go to the EQ panel;
         any other key is not used. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** Sizes the window to the design size times `scale`, as a stored scale opens it. */
+    void setScale (float scale);
 
     KelmAudioProcessor& kelmProcessor;
     KelmLookAndFeel lookAndFeel;

@@ -158,6 +158,57 @@ TEST_F (EditorWindow, TheCornerResizerKeepsTheRatioAndTheLimits)
     }
 }
 
+TEST_F (EditorWindow, TheSizeItemsSetTheScaleExactlyAndTickTheCurrentOne)
+{
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& menu = editor->topPanel.mainMenu;
+    namespace mainItem = kelm::topbar::mainItem;
+
+    const auto tickedSizes = [&menu]
+    {
+        std::vector<int> ticked;
+        for (const auto& row : menu.rows())
+            if (row.ticked)
+                ticked.push_back (kelm::topbar::sizePercentForItem (row.id));
+        return ticked;
+    };
+    EXPECT_EQ (tickedSizes(), std::vector<int>{ 100 });
+
+    // A drag of the corner to an odd size ticks none; each size item then sets its size
+    // exactly, stores its scale and takes the tick.
+    editor->getConstrainer()->setBoundsForComponent (editor.get(), { 0, 0, 1333, 700 }, false, false, true,
+                                                     true);
+    pumpMessages();
+    ASSERT_NE (editor->getWidth(), 1220);
+    EXPECT_TRUE (tickedSizes().empty());
+
+    struct Row
+    {
+        int percent, width, height;
+    };
+    for (const auto& row : { Row{ 100, 1220, 636 }, Row{ 75, 915, 477 }, Row{ 125, 1525, 795 },
+                             Row{ 150, 1830, 954 }, Row{ 200, 2440, 1272 }, Row{ 100, 1220, 636 } })
+    {
+        menu.handleItem (mainItem::sizeBase + row.percent);
+        pumpMessages();
+        EXPECT_EQ (editor->getWidth(), row.width) << row.percent;
+        EXPECT_EQ (editor->getHeight(), row.height) << row.percent;
+        EXPECT_EQ (storedPreferences()->getDoubleValue (kelm::prefKeys::uiScale), row.percent / 100.0)
+            << row.percent;
+        EXPECT_EQ (editor->content.getTransform(), juce::AffineTransform::scale (row.percent / 100.0f))
+            << row.percent;
+        EXPECT_EQ (tickedSizes(), std::vector<int>{ row.percent });
+    }
+
+    // The next editor opens at the size picked last.
+    menu.handleItem (mainItem::sizeBase + 150);
+    editor.reset();
+    editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1830);
+}
+
 TEST_F (EditorWindow, OpensAndClosesRepeatedlyWithoutLeavingItsLookAndFeelBehind)
 {
     for (int round = 0; round < 5; ++round)

@@ -678,27 +678,75 @@ TEST_F (PresetMenuTest, RefreshControlsChangesNoValueUndoStepOrMarker)
     EXPECT_EQ (refreshed, 2);
 }
 
-TEST_F (PresetMenuTest, MainMenuLinksOpenTheProjectPagesAndOtherIdsDoNothing)
+TEST_F (PresetMenuTest, EveryEnabledMainMenuItemActsAndTheOthersDoNothing)
 {
-    const int linked[] = { mainItem::makerBlog, mainItem::productPage, mainItem::help,
-                           mainItem::community, mainItem::reportBug,   mainItem::updates };
-    for (const int id : linked)
-        panel->mainMenu.handleItem (id);
-    for (const int id : { 0, mainItem::video, 10, -1 })
+    // An installed README for "Manual", in the test's own folder.
+    const auto readme = folder.getChildFile ("doc/README.md");
+    ASSERT_TRUE (readme.create());
+    panel->mainMenu.manualCandidates = { folder.getChildFile ("missing/README.md"), readme };
+    int refreshed = 0;
+    panel->onControlsRefreshed = [&refreshed] { ++refreshed; };
+    std::vector<float> scales;
+    panel->mainMenu.onScaleChosen = [&scales] (float scale) { scales.push_back (scale); };
+
+    struct Expected
+    {
+        int id;
+        juce::String link; // empty: the item acts otherwise
+    };
+    const Expected actions[] = {
+        { mainItem::makerBlog, kelm::links::makerBlog },
+        { mainItem::productPage, kelm::links::productPage },
+        { mainItem::help, kelm::links::wiki },
+        { mainItem::manual, juce::URL (readme).toString (false) },
+        { mainItem::community, kelm::links::discussions },
+        { mainItem::reportBug, kelm::links::bugTracker },
+        { mainItem::updates, kelm::links::installers },
+        { mainItem::refreshControls, {} },
+        { mainItem::about, {} },
+    };
+
+    const auto rows = panel->mainMenu.rows();
+    std::set<int> enabled;
+    for (const auto& row : rows)
+        if (row.enabled)
+            enabled.insert (row.id);
+    std::set<int> acting;
+    for (const auto& action : actions)
+        acting.insert (action.id);
+    for (const int percent : kelm::topbar::sizePercents)
+        acting.insert (mainItem::sizeBase + percent);
+    EXPECT_EQ (enabled, acting);
+
+    for (const int percent : kelm::topbar::sizePercents)
+    {
+        panel->mainMenu.handleItem (mainItem::sizeBase + percent);
+        EXPECT_EQ (scales.back(), (float) percent / 100.0f);
+    }
+
+    for (const auto& action : actions)
+    {
+        links.clear();
+        const int refreshedBefore = refreshed;
+        panel->mainMenu.handleItem (action.id);
+        pumpMessages (50);
+        if (action.link.isNotEmpty())
+            EXPECT_EQ (links, std::vector<juce::String>{ action.link }) << action.id;
+        else
+            EXPECT_TRUE (refreshed > refreshedBefore || findAlertWindow ("About Kelm") != nullptr)
+                << action.id;
+    }
+    answerAlert ("About Kelm", "OK");
+
+    // Dismissed, unknown and not yet configured items do nothing; so does "Manual" once
+    // the README is gone.
+    links.clear();
+    ASSERT_TRUE (readme.deleteFile());
+    for (const int id : { 0, mainItem::video, mainItem::manual, 42, -1 })
         panel->mainMenu.handleItem (id);
     pumpMessages (50);
-
-    const std::vector<juce::String> expected = { kelm::links::makerBlog,  kelm::links::productPage,
-                                                 kelm::links::wiki,       kelm::links::discussions,
-                                                 kelm::links::bugTracker, kelm::links::installers };
-    EXPECT_EQ (links, expected);
-    EXPECT_EQ (std::set<juce::String> (links.begin(), links.end()).size(), 6u);
+    EXPECT_TRUE (links.empty());
     EXPECT_EQ (findAlertWindow(), nullptr);
-
-    const auto rows = kelm::topbar::mainMenuRows();
-    ASSERT_EQ (rows.size(), 9u);
-    EXPECT_EQ (rows[3].text, "Kelm on YouTube (TBA)");
-    EXPECT_TRUE (rows[3].enabled);
 }
 
 TEST_F (PresetMenuTest, AboutBoxStartsWithTheVersion)

@@ -259,8 +259,9 @@ TEST_F (TopPanelTest, GuardDiscardLoadsTheNextSlot)
     makeSlotThreeModified();
     auto* guard = openGuard();
     ASSERT_NE (guard, nullptr);
-    EXPECT_EQ (guard->getNumButtons(), 3);
+    EXPECT_EQ (guard->getNumButtons(), 4);
     EXPECT_TRUE (guard->getButton ("Overwrite current")->isEnabled());
+    EXPECT_TRUE (guard->getButton ("Cancel")->isEnabled());
     EXPECT_EQ (processor.getCurrentSlot(), 3); // nothing happens before the answer
 
     answerAlert (guardTitle, "Discard");
@@ -268,6 +269,26 @@ TEST_F (TopPanelTest, GuardDiscardLoadsTheNextSlot)
     EXPECT_EQ (value (valueId), 0.25f);
     EXPECT_EQ (storedValue (3, valueId), 0.25f);
     EXPECT_EQ (presetsLoaded, 1);
+}
+
+TEST_F (TopPanelTest, GuardCancelAndEscapeKeepTheModifiedSlot)
+{
+    makeSlotThreeModified();
+    for (const bool byKey : { false, true })
+    {
+        auto* guard = openGuard();
+        ASSERT_NE (guard, nullptr);
+        if (byKey)
+            static_cast<juce::Component*> (guard)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        else
+            answerAlert (guardTitle, "Cancel");
+        ASSERT_TRUE (pumpUntil ([] { return findAlertWindow (guardTitle) == nullptr; }));
+        EXPECT_EQ (processor.getCurrentSlot(), 3) << byKey;
+        EXPECT_EQ (value (valueId), 0.5f) << byKey;
+        EXPECT_EQ (storedValue (3, valueId), 0.25f) << byKey;
+        EXPECT_TRUE (panel->presetBox.getText().startsWith ("* ")) << byKey;
+    }
+    EXPECT_EQ (presetsLoaded, 0);
 }
 
 TEST_F (TopPanelTest, GuardSaveAsNewOpensSaveAsAndKeepsTheModifiedSlot)
@@ -513,3 +534,67 @@ TEST_F (TopPanelTest, OptionButtonsStoreTheirPreferences)
     EXPECT_TRUE (reopened.tooltipsButton.getToggleState());
 }
 } // namespace
+
+//==============================================================================
+class EditorDialogs : public kelm::test::ProcessorTest
+{
+};
+
+TEST_F (EditorDialogs, OpenCentredOnTheEditorWholeAndOnTheScreen)
+{
+    auto editor = kelm::test::openQuietEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& bar = editor->topPanel;
+    const auto bankFile = juce::File::createTempFile (".xml");
+    ASSERT_TRUE (bankFile.replaceWithText ("<PresetBank/>"));
+    bar.presetActions.chooseFileInstead = [&bankFile] (const PresetActions::FileChooserRequest&)
+    { return bankFile; };
+
+    processor.saveToSlot (3); // so that Save asks before it overwrites
+
+    struct Row
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* dismiss;
+    };
+    const Row rows[] = {
+        { "Overwrite preset slot?", [&bar] { bar.presetActions.save(); }, "Cancel" },
+        { "Replace entire preset bank?", [&bar] { bar.presetActions.importBank(); }, "Cancel" },
+        { guardTitle, [&bar] { bar.showModifiedGuard (4); }, "Cancel" },
+        { "About Kelm", [&bar] { bar.mainMenu.handleItem (kelm::topbar::mainItem::about); }, "OK" },
+    };
+
+    // With the editor in the middle of the display and half off its top-left corner.
+    for (const auto editorAt : { juce::Point<int> (200, 150), juce::Point<int> (-900, -500) })
+    {
+        editor->setTopLeftPosition (editorAt);
+        pumpMessages();
+        const auto editorOnScreen = editor->getScreenBounds();
+        const auto userArea =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorOnScreen)->userArea;
+
+        for (const auto& row : rows)
+        {
+            row.open();
+            ASSERT_TRUE (pumpUntil ([&row] { return findAlertWindow (row.title) != nullptr; })) << row.title;
+            pumpMessages();
+            auto* dialog = findAlertWindow (row.title);
+            const auto bounds = dialog->getScreenBounds();
+            const auto where = juce::String (row.title) + " at " + editorAt.toString();
+
+            EXPECT_TRUE (userArea.contains (bounds)) << where << ": " << bounds.toString();
+            EXPECT_EQ (bounds, kelm::topbar::dialogPlacement (editorOnScreen, userArea,
+                                                              { bounds.getWidth(), bounds.getHeight() }))
+                << where;
+            for (int i = 0; i < dialog->getNumButtons(); ++i)
+                EXPECT_TRUE (dialog->getLocalBounds().contains (dialog->getButton (i)->getBounds()))
+                    << where << ": " << dialog->getButton (i)->getButtonText();
+
+            answerAlert (row.title, row.dismiss);
+            ASSERT_TRUE (pumpUntil ([&row] { return findAlertWindow (row.title) == nullptr; })) << where;
+        }
+    }
+    EXPECT_EQ (processor.getCurrentSlot(), 3); // every dialog was cancelled
+    bankFile.deleteFile();
+}

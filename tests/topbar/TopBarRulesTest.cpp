@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -159,3 +160,139 @@ TEST (TopPanelRules, BankSlotsAreOneTo127AndOutOfRangeSlotsAreEmpty)
     EXPECT_FALSE (bank.isOccupied (128));
 }
 } // namespace
+
+//==============================================================================
+TEST (MainMenuRules, LinksWithoutAnAddressAndAMissingManualAreDisabled)
+{
+    for (const bool manualFound : { false, true })
+    {
+        const auto rows = mainMenuRows (MainMenuView{ manualFound, false, 0, 0 });
+        ASSERT_EQ (rows.size(), 15u);
+        for (const auto& row : rows)
+        {
+            // The video channel is announced and has no address yet.
+            // Without a window to size the size items are disabled too.
+            const bool expected = row.id == mainItem::manual
+                                      ? manualFound
+                                      : row.id != mainItem::video && sizePercentForItem (row.id) == 0;
+            EXPECT_EQ (row.enabled, expected) << row.text;
+        }
+    }
+    EXPECT_FALSE (isLinkConfigured (""));
+    EXPECT_FALSE (isLinkConfigured (nullptr));
+    EXPECT_TRUE (isLinkConfigured ("https://example.invalid/"));
+}
+
+TEST (MainMenuRules, ManualIsTheFirstInstalledReadme)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("kelm-manual-home", {});
+    const auto locations = manualLocations (home);
+    ASSERT_EQ (locations.size(), 3u);
+    EXPECT_EQ (locations[0], home.getChildFile (".local/share/doc/Kelm/README.md"));
+    EXPECT_EQ (locations[1], juce::File ("/usr/local/share/doc/kelm/README.md"));
+    EXPECT_EQ (locations[2], juce::File ("/usr/share/doc/kelm/README.md"));
+
+    // The search itself, over candidates in a folder of the test's own.
+    const auto user = home.getChildFile ("user/README.md");
+    const auto system = home.getChildFile ("system/README.md");
+    const auto folderOnly = home.getChildFile ("folder/README.md");
+    ASSERT_TRUE (folderOnly.createDirectory());
+    const std::vector<juce::File> candidates{ folderOnly, user, system };
+
+    struct Row
+    {
+        const char* situation;
+        bool userThere, systemThere;
+        juce::File expected;
+    };
+    const Row rows[] = {
+        { "none installed (a folder of that name does not count)", false, false, {} },
+        { "system only", false, true, system },
+        { "both: the earlier one", true, true, user },
+    };
+    for (const auto& row : rows)
+    {
+        user.deleteFile();
+        system.deleteFile();
+        ASSERT_TRUE (! row.userThere || user.create());
+        ASSERT_TRUE (! row.systemThere || system.create());
+        EXPECT_EQ (firstExistingFile (candidates), row.expected) << row.situation;
+    }
+    home.deleteRecursively();
+}
+
+TEST (MainMenuRules, SizeItemsTickTheCurrentWidthAndNeedAWindow)
+{
+    constexpr int design = 1220;
+    struct Row
+    {
+        int windowWidth;
+        int ticked; // percent, 0 for none
+    };
+    for (const auto& row : { Row{ 915, 75 }, Row{ 1220, 100 }, Row{ 1525, 125 }, Row{ 1830, 150 },
+                             Row{ 2440, 200 }, Row{ 1221, 0 }, Row{ 1219, 0 } })
+    {
+        const auto rows = mainMenuRows (MainMenuView{ false, true, row.windowWidth, design });
+        std::vector<int> sizes, ticked;
+        for (const auto& menuRow : rows)
+        {
+            if (const int percent = sizePercentForItem (menuRow.id); percent != 0)
+            {
+                sizes.push_back (percent);
+                EXPECT_TRUE (menuRow.enabled);
+                EXPECT_EQ (menuRow.text, "Size " + juce::String (percent) + " %");
+                if (menuRow.ticked)
+                    ticked.push_back (percent);
+            }
+        }
+        EXPECT_EQ (sizes, (std::vector<int>{ 75, 100, 125, 150, 200 }));
+        EXPECT_EQ (ticked, row.ticked == 0 ? std::vector<int>{} : std::vector<int>{ row.ticked })
+            << row.windowWidth;
+    }
+
+    // Without a window to size, the items are there but do nothing, so they are disabled.
+    for (const auto& row : mainMenuRows (MainMenuView{ false, false, 1220, design }))
+    {
+        if (sizePercentForItem (row.id) != 0)
+        {
+            EXPECT_FALSE (row.enabled || row.ticked) << row.text;
+        }
+    }
+    EXPECT_EQ (sizePercentForItem (mainItem::about), 0);
+}
+
+TEST (DialogRules, DialogsOpenCentredOnTheEditorAndInsideTheDisplay)
+{
+    const juce::Rectangle<int> area (0, 30, 1920, 1050); // below a 30 px panel
+    const juce::Point<int> size (400, 200);
+    struct Row
+    {
+        const char* situation;
+        juce::Rectangle<int> editor, area;
+        juce::Point<int> size;
+        juce::Rectangle<int> expected;
+    };
+    const Row rows[] = {
+        { "centred on the editor", { 100, 100, 1220, 636 }, area, size, { 510, 318, 400, 200 } },
+        { "editor off the left and top", { -1000, -600, 1220, 636 }, area, size, { 0, 30, 400, 200 } },
+        { "editor off the right and bottom", { 1500, 900, 1220, 636 }, area, size, { 1520, 880, 400, 200 } },
+        { "taller than the display: top at the area's top",
+          { 100, 100, 1220, 636 },
+          area,
+          { 400, 2000 },
+          { 510, 30, 400, 2000 } },
+        { "wider than the display: left at the area's left",
+          { 100, 100, 1220, 636 },
+          area,
+          { 3000, 200 },
+          { 0, 318, 3000, 200 } },
+        { "a second display to the left",
+          { -1500, 200, 1220, 636 },
+          { -1920, 0, 1920, 1080 },
+          size,
+          { -1090, 418, 400, 200 } },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (dialogPlacement (row.editor, row.area, row.size), row.expected) << row.situation;
+}

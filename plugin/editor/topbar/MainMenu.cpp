@@ -1,5 +1,7 @@
 #include "editor/topbar/MainMenu.h"
 
+#include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/PresetActions.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopBarRules.h"
@@ -25,21 +27,39 @@ MainMenu::MainMenu (KelmAudioProcessor& p, juce::Component& ownerComponent, juce
     , owner (ownerComponent)
     , button (menuButton)
 {
+    manualCandidates =
+        kelm::topbar::manualLocations (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
 void MainMenu::show()
 {
-    kelm::buildMenu (kelm::topbar::mainMenuRows())
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
-                        [menu = juce::WeakReference<MainMenu> (this)] (int itemId)
-                        {
-                            if (menu != nullptr)
-                                menu->handleItem (itemId);
-                        });
+    kelm::buildMenu (rows()).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
+                                            [menu = juce::WeakReference<MainMenu> (this)] (int itemId)
+                                            {
+                                                if (menu != nullptr)
+                                                    menu->handleItem (itemId);
+                                            });
+}
+
+std::vector<kelm::MenuRow> MainMenu::rows() const
+{
+    kelm::topbar::MainMenuView view;
+    view.manualAvailable = kelm::topbar::firstExistingFile (manualCandidates).existsAsFile();
+    view.sizeAvailable = onScaleChosen != nullptr;
+    view.windowWidth = windowWidth ? windowWidth() : 0;
+    view.designWidth = kelm::designWidth;
+    return kelm::topbar::mainMenuRows (view);
 }
 
 void MainMenu::handleItem (int itemId)
 {
+    if (const int percent = kelm::topbar::sizePercentForItem (itemId); percent != 0)
+    {
+        if (onScaleChosen)
+            onScaleChosen ((float) percent / 100.0f);
+        return;
+    }
+
     namespace item = kelm::topbar::mainItem;
     switch (itemId)
     {
@@ -51,6 +71,12 @@ void MainMenu::handleItem (int itemId)
             break;
         case item::help:
             openLink (kelm::links::wiki);
+            break;
+        case item::manual:
+            openManual();
+            break;
+        case item::video:
+            openLink (kelm::links::videos);
             break;
         case item::community:
             openLink (kelm::links::discussions);
@@ -67,7 +93,6 @@ void MainMenu::handleItem (int itemId)
         case item::about:
             showAboutBox();
             break;
-        case item::video: // announced, not yet there
         default:
             break;
     }
@@ -75,7 +100,20 @@ void MainMenu::handleItem (int itemId)
 
 void MainMenu::openLink (const char* address)
 {
-    const juce::URL url (address);
+    if (kelm::topbar::isLinkConfigured (address))
+        openUrl (juce::URL (address));
+}
+
+void MainMenu::openManual()
+{
+    // As a file URL handed to the desktop's opener: the path is never part of a command.
+    const auto readme = kelm::topbar::firstExistingFile (manualCandidates);
+    if (readme.existsAsFile())
+        openUrl (juce::URL (readme));
+}
+
+void MainMenu::openUrl (const juce::URL& url)
+{
     if (openLinkInstead)
         openLinkInstead (url);
     else
@@ -107,9 +145,7 @@ void MainMenu::showAboutBox()
                          + juce::String::fromUTF8 (texts::aboutAuthors) + "\n"
                          + juce::String::fromUTF8 (texts::aboutRights) + "\n\n" + texts::aboutContact
                          + kelm::product::contactAddress;
-    // Through showAsync with a callback, so the box never runs a modal loop of its own.
-    juce::AlertWindow::showAsync (juce::MessageBoxOptions::makeOptionsOk (juce::MessageBoxIconType::InfoIcon,
-                                                                          texts::aboutTitle, message,
-                                                                          kelm::topbar::dialogs::ok, &owner),
-                                  std::function<void (int)>());
+    kelm::topbar::runDialog (
+        kelm::topbar::makeMessage (juce::MessageBoxIconType::InfoIcon, texts::aboutTitle, message), owner,
+        [] (int) {});
 }

@@ -9,6 +9,45 @@
 // PresetExchange.cpp.
 namespace dialogs = kelm::topbar::dialogs;
 
+namespace kelm::topbar
+{
+void runDialog (juce::AlertWindow* dialog, juce::Component& owner, std::function<void (int)> onResult)
+{
+    const juce::Component* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    const auto editorOnScreen = (editor != nullptr ? editor : &owner)->getScreenBounds();
+    const auto place = [dialog, editorOnScreen]
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorOnScreen);
+        if (display != nullptr)
+            dialog->setBounds (dialogPlacement (editorOnScreen, display->userArea,
+                                                { dialog->getWidth(), dialog->getHeight() }));
+    };
+    place();
+    dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
+    place(); // showing lays the dialog out once more, around its centre
+}
+
+juce::AlertWindow* makeConfirmation (juce::MessageBoxIconType icon, const juce::String& title,
+                                     const juce::String& message, const char* ok, const char* cancel)
+{
+    auto* dialog = new juce::AlertWindow (title, message, icon);
+    dialog->addButton (juce::String::fromUTF8 (ok), dialogs::accepted,
+                       juce::KeyPress (juce::KeyPress::returnKey));
+    dialog->addButton (juce::String::fromUTF8 (cancel), dialogs::dismissed,
+                       juce::KeyPress (juce::KeyPress::escapeKey));
+    return dialog;
+}
+
+juce::AlertWindow* makeMessage (juce::MessageBoxIconType icon, const juce::String& title,
+                                const juce::String& message)
+{
+    auto* dialog = new juce::AlertWindow (title, message, icon);
+    dialog->addButton (dialogs::ok, dialogs::dismissed, juce::KeyPress (juce::KeyPress::returnKey),
+                       juce::KeyPress (juce::KeyPress::escapeKey));
+    return dialog;
+}
+} // namespace kelm::topbar
+
 PresetActions::PresetActions (KelmAudioProcessor& p, juce::Component& ownerComponent)
     : processor (p)
     , owner (ownerComponent)
@@ -39,16 +78,14 @@ void PresetActions::runFieldDialog (juce::AlertWindow* dialog, const char* focus
 {
     const juce::Component::SafePointer<juce::AlertWindow> safeDialog (dialog);
     // A dialog can outlive the editor; its answer then changes nothing.
-    dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [actions = juce::WeakReference<PresetActions> (this), safeDialog,
-                                  onAnswer = std::move (onAnswer)] (int result)
-                                 {
-                                     // The dialog is deleted only after this returns.
-                                     if (actions != nullptr && safeDialog != nullptr)
-                                         onAnswer (*actions, result, *safeDialog);
-                                 }),
-                             true);
+    kelm::topbar::runDialog (dialog, owner,
+                             [actions = juce::WeakReference<PresetActions> (this), safeDialog,
+                              onAnswer = std::move (onAnswer)] (int result)
+                             {
+                                 // The dialog is deleted only after this returns.
+                                 if (actions != nullptr && safeDialog != nullptr)
+                                     onAnswer (*actions, result, *safeDialog);
+                             });
 
     juce::Timer::callAfterDelay (dialogs::fieldFocusDelayMs,
                                  [safeDialog, focusField]
@@ -64,24 +101,23 @@ void PresetActions::confirmOverwrite (int slot, std::function<void (PresetAction
 {
     const auto message = juce::String::formatted (dialogs::overwriteMessageStart, slot)
                          + processor.getSlotName (slot) + dialogs::overwriteMessageEnd;
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, dialogs::overwriteTitle,
-                                        message, dialogs::overwrite, dialogs::cancel, &owner,
-                                        juce::ModalCallbackFunction::create (
-                                            [actions = juce::WeakReference<PresetActions> (this),
-                                             onConfirmed = std::move (onConfirmed)] (int result)
-                                            {
-                                                if (actions != nullptr && result == dialogs::accepted)
-                                                    onConfirmed (*actions);
-                                            }));
+    kelm::topbar::runDialog (kelm::topbar::makeConfirmation (juce::MessageBoxIconType::QuestionIcon,
+                                                             dialogs::overwriteTitle, message,
+                                                             dialogs::overwrite, dialogs::cancel),
+                             owner,
+                             [actions = juce::WeakReference<PresetActions> (this),
+                              onConfirmed = std::move (onConfirmed)] (int result)
+                             {
+                                 if (actions != nullptr && result == dialogs::accepted)
+                                     onConfirmed (*actions);
+                             });
 }
 
 void PresetActions::showWarning (const char* title, const juce::String& message)
 {
-    // Through showAsync with a callback, so the box never runs a modal loop of its own.
-    juce::AlertWindow::showAsync (
-        juce::MessageBoxOptions::makeOptionsOk (juce::MessageBoxIconType::WarningIcon,
-                                                juce::String::fromUTF8 (title), message, dialogs::ok, &owner),
-        std::function<void (int)>());
+    kelm::topbar::runDialog (kelm::topbar::makeMessage (juce::MessageBoxIconType::WarningIcon,
+                                                        juce::String::fromUTF8 (title), message),
+                             owner, [] (int) {});
 }
 
 //==============================================================================

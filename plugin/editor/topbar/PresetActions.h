@@ -16,6 +16,20 @@ namespace kelm::topbar
     or ".." before the suffix gives way to the slot's default name ("Slot_12"). It rests
     on the state's preset file name rule, which is built with the processor. */
 juce::String exportFileName (int slot, const juce::String& slotName);
+
+/** Opens `dialog`, which it takes over, modally and asynchronously where dialogPlacement
+    puts it over the editor holding `owner` (over `owner` itself outside an editor). The
+    dialog deletes itself when dismissed, after `onResult` has had its result. */
+void runDialog (juce::AlertWindow* dialog, juce::Component& owner, std::function<void (int)> onResult);
+
+/** A question with two answers: `ok` (result 1, the Return key) and `cancel` (result 0,
+    the Escape key). The texts are UTF-8. */
+juce::AlertWindow* makeConfirmation (juce::MessageBoxIconType icon, const juce::String& title,
+                                     const juce::String& message, const char* ok, const char* cancel);
+
+/** A message with one "OK" button, which Return and Escape both press (result 0). */
+juce::AlertWindow* makeMessage (juce::MessageBoxIconType icon, const juce::String& title,
+                                const juce::String& message);
 } // namespace kelm::topbar
 
 /** What the preset-management menu's items do: saving, Save As and renaming slots, the

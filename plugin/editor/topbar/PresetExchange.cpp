@@ -153,21 +153,20 @@ void PresetActions::confirmBankImport (const juce::File& file)
 {
     const auto message =
         juce::String::formatted (dialogs::replaceBankMessage, processor.getNumOccupiedSlots());
-    juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::WarningIcon, dialogs::replaceBankTitle, message, dialogs::replace,
-        dialogs::cancel, &owner,
-        juce::ModalCallbackFunction::create (
-            [actions = juce::WeakReference<PresetActions> (this), file] (int result)
-            {
-                if (actions == nullptr || result != dialogs::accepted)
-                    return;
-                // A file that is not a bank changes nothing.
-                juce::String reason;
-                if (! actions->processor.importBankFromFile (file, &reason))
-                    actions->showWarning (
-                        dialogs::importBankTitle,
-                        kelm::topbar::failureText ("", reason, dialogs::importBankRejected));
-            }));
+    kelm::topbar::runDialog (
+        kelm::topbar::makeConfirmation (juce::MessageBoxIconType::WarningIcon, dialogs::replaceBankTitle,
+                                        message, dialogs::replace, dialogs::cancel),
+        owner,
+        [actions = juce::WeakReference<PresetActions> (this), file] (int result)
+        {
+            if (actions == nullptr || result != dialogs::accepted)
+                return;
+            // A file that is not a bank changes nothing.
+            juce::String reason;
+            if (! actions->processor.importBankFromFile (file, &reason))
+                actions->showWarning (dialogs::importBankTitle,
+                                      kelm::topbar::failureText ("", reason, dialogs::importBankRejected));
+        });
 }
 
 void PresetActions::exportBank()

@@ -19,7 +19,8 @@ static_assert (std::string_view (JucePlugin_VersionString) == std::string_view (
 inline constexpr const char* contactAddress = "kelm@corvane.invalid";
 } // namespace kelm::product
 
-/** The six web addresses the main menu opens in the default browser. */
+/** The web addresses the main menu opens in the default browser. An empty address is not
+    configured yet: its item is shown disabled. */
 namespace kelm::links
 {
 /** The maker's blog. */
@@ -28,6 +29,8 @@ inline constexpr const char* makerBlog = "https://kelm.corvane.invalid/blog";
 inline constexpr const char* productPage = "https://kelm.corvane.invalid/";
 /** The project wiki ("Help"). */
 inline constexpr const char* wiki = "https://kelm.corvane.invalid/wiki";
+/** The project's video channel: announced, not there yet. */
+inline constexpr const char* videos = "";
 /** The project's discussions page ("Community"). */
 inline constexpr const char* discussions = "https://kelm.corvane.invalid/discussions";
 /** The bug tracker ("Report a bug or suggest a feature"). */
@@ -35,3 +38,13 @@ inline constexpr const char* bugTracker = "https://kelm.corvane.invalid/bugs";
 /** The installers page ("Check for updates"). */
 inline constexpr const char* installers = "https://kelm.corvane.invalid/releases";
 } // namespace kelm::links
+
+/** Where an installed copy of Kelm keeps its README, looked for in this order below the
+    user's home folder (scripts/install.sh) and below the system prefixes (the Debian
+    package installs into /usr). */
+namespace kelm::manual
+{
+inline constexpr const char* userDocFolder = ".local/share/doc/Kelm";
+inline constexpr const char* systemDocFolders[] = { "/usr/local/share/doc/kelm", "/usr/share/doc/kelm" };
+inline constexpr const char* fileName = "README.md";
+} // namespace kelm::manual

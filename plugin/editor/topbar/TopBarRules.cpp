@@ -1,5 +1,7 @@
 #include "editor/topbar/TopBarRules.h"
 
+#include "editor/topbar/ProductInfo.h"
+
 #include <limits>
 
 namespace
@@ -24,11 +26,14 @@ constexpr const char* exportBank = "Export bank...";
 constexpr const char* makerBlog = "Corvane";
 constexpr const char* productPage = "Kelm";
 constexpr const char* help = "Help";
+constexpr const char* manual = "Manual";
 constexpr const char* video = "Kelm on YouTube (TBA)";
 constexpr const char* community = "Community";
 constexpr const char* reportBug = "Report a bug or suggest a feature";
 constexpr const char* updates = "Check for updates";
 constexpr const char* refreshControls = "Refresh controls";
+constexpr const char* sizePrefix = "Size ";
+constexpr const char* sizeSuffix = " %";
 constexpr const char* about = "About";
 } // namespace texts
 
@@ -178,6 +183,19 @@ HistoryKey historyKeyFor (const KeyChord& key) noexcept
     return HistoryKey::none;
 }
 
+juce::Rectangle<int> dialogPlacement (juce::Rectangle<int> editorOnScreen, juce::Rectangle<int> userArea,
+                                      juce::Point<int> dialogSize) noexcept
+{
+    const auto centred =
+        juce::Rectangle<int> (dialogSize.x, dialogSize.y).withCentre (editorOnScreen.getCentre());
+    // The right and bottom edges first, so that the left and top win when it does not fit.
+    const int x =
+        juce::jmax (userArea.getX(), juce::jmin (centred.getX(), userArea.getRight() - dialogSize.x));
+    const int y =
+        juce::jmax (userArea.getY(), juce::jmin (centred.getY(), userArea.getBottom() - dialogSize.y));
+    return centred.withPosition (x, y);
+}
+
 juce::String failureText (const char* lead, const juce::String& reason, const char* fallback)
 {
     return juce::String::fromUTF8 (lead) + (reason.isNotEmpty() ? reason : juce::String::fromUTF8 (fallback));
@@ -202,18 +220,65 @@ std::vector<MenuRow> presetMenuRows (const BankView& bank)
     };
 }
 
-std::vector<MenuRow> mainMenuRows()
+bool isLinkConfigured (const char* address) noexcept
 {
-    return {
-        { mainItem::makerBlog, texts::makerBlog, true, false },
-        { mainItem::productPage, texts::productPage, true, false },
-        { mainItem::help, texts::help, true, false },
-        { mainItem::video, texts::video, true, false },
-        { mainItem::community, texts::community, true, false },
-        { mainItem::reportBug, texts::reportBug, true, false },
-        { mainItem::updates, texts::updates, true, false },
-        { mainItem::refreshControls, texts::refreshControls, true, true },
-        { mainItem::about, texts::about, true, true },
+    return address != nullptr && *address != 0;
+}
+
+std::vector<MenuRow> mainMenuRows (const MainMenuView& view)
+{
+    std::vector<MenuRow> rows{
+        { mainItem::makerBlog, texts::makerBlog, isLinkConfigured (links::makerBlog), false },
+        { mainItem::productPage, texts::productPage, isLinkConfigured (links::productPage), false },
+        { mainItem::help, texts::help, isLinkConfigured (links::wiki), false },
+        { mainItem::manual, texts::manual, view.manualAvailable, false },
+        { mainItem::video, texts::video, isLinkConfigured (links::videos), false },
+        { mainItem::community, texts::community, isLinkConfigured (links::discussions), false },
+        { mainItem::reportBug, texts::reportBug, isLinkConfigured (links::bugTracker), false },
+        { mainItem::updates, texts::updates, isLinkConfigured (links::installers), false },
     };
+    bool first = true;
+    for (const int percent : sizePercents)
+    {
+        const bool ticked = view.windowWidth == widthForPercent (view.designWidth, percent);
+        rows.push_back ({ mainItem::sizeBase + percent,
+                          texts::sizePrefix + juce::String (percent) + texts::sizeSuffix, view.sizeAvailable,
+                          first, view.sizeAvailable && ticked });
+        first = false;
+    }
+    rows.push_back ({ mainItem::refreshControls, texts::refreshControls, true, true });
+    rows.push_back ({ mainItem::about, texts::about, true, true });
+    return rows;
+}
+
+int sizePercentForItem (int itemId) noexcept
+{
+    for (const int percent : sizePercents)
+        if (itemId == mainItem::sizeBase + percent)
+            return percent;
+    return 0;
+}
+
+int widthForPercent (int designWidth, int percent) noexcept
+{
+    return juce::roundToInt ((float) designWidth * ((float) percent / 100.0f));
+}
+
+std::vector<juce::File> manualLocations (const juce::File& home)
+{
+    std::vector<juce::File> candidates{
+        home.getChildFile (manual::userDocFolder).getChildFile (manual::fileName)
+    };
+    for (const auto* folder : manual::systemDocFolders)
+        candidates.push_back (juce::File (folder).getChildFile (manual::fileName));
+    return candidates;
+}
+
+juce::File firstExistingFile (const std::vector<juce::File>& candidates)
+{
+    for (const auto& candidate : candidates)
+        if (candidate.existsAsFile())
+            return candidate;
+    return {};
 }
 } // namespace kelm::topbar

@@ -90,6 +90,13 @@ struct KeyChord
     key, or one of these with further modifiers, is not the editor's. */
 HistoryKey historyKeyFor (const KeyChord& key) noexcept;
 
+/** Where a dialog of `dialogSize` opens: centred on the editor's bounds on the screen,
+    then moved as little as needed to lie within the display's `userArea`; a dialog
+    larger than that area keeps its top-left corner at the area's, so its title is never
+    above the screen's top. */
+juce::Rectangle<int> dialogPlacement (juce::Rectangle<int> editorOnScreen, juce::Rectangle<int> userArea,
+                                      juce::Point<int> dialogSize) noexcept;
+
 /** The message of a failure report: `lead`, then the reason the operation gave, or
     `fallback` when it gave none. The texts are UTF-8. */
 juce::String failureText (const char* lead, const juce::String& reason, const char* fallback);
@@ -120,11 +127,50 @@ inline constexpr int reportBug = 6;
 inline constexpr int updates = 7;
 inline constexpr int about = 8;
 inline constexpr int refreshControls = 9;
+inline constexpr int manual = 10;
+/** The size items are this plus their percentage. */
+inline constexpr int sizeBase = 1000;
 } // namespace mainItem
+
+/** The window sizes the main menu offers, in percent of the design size. */
+inline constexpr int sizePercents[] = { 75, 100, 125, 150, 200 };
+
+/** The percentage a main-menu item sets the window to, or 0 for any other item. */
+int sizePercentForItem (int itemId) noexcept;
+
+/** The window width at `percent` of `designWidth`: the product in float, rounded, as the
+    window is sized for a stored scale. */
+int widthForPercent (int designWidth, int percent) noexcept;
 
 /** The preset-management menu as it opens with this bank: its items and their enabled
     states. */
 std::vector<MenuRow> presetMenuRows (const BankView& bank);
-/** The main menu: links, "Refresh controls" and "About", all enabled. */
-std::vector<MenuRow> mainMenuRows();
+/** What the main menu's items depend on when it opens. */
+struct MainMenuView
+{
+    /** Whether an installed README was found for "Manual". */
+    bool manualAvailable = false;
+    /** Whether the window can be sized from the menu; without it the size items are
+        disabled. */
+    bool sizeAvailable = false;
+    /** The window's width now and at 100 %: the size item of the current scale is
+        ticked. */
+    int windowWidth = 0;
+    int designWidth = 0;
+};
+
+/** Whether a link has an address to open: an empty one is not configured yet. */
+bool isLinkConfigured (const char* address) noexcept;
+
+/** The main menu: the links (each enabled only when its address is configured), "Manual"
+    (enabled when the README was found), the window sizes (the current one ticked),
+    "Refresh controls" and "About". */
+std::vector<MenuRow> mainMenuRows (const MainMenuView& view);
+
+/** The places an installed README may be, in the order they are tried: below the user's
+    `home` folder first, then below the system prefixes. */
+std::vector<juce::File> manualLocations (const juce::File& home);
+
+/** The first of `candidates` that is an existing file, or juce::File() when none is. */
+juce::File firstExistingFile (const std::vector<juce::File>& candidates);
 } // namespace kelm::topbar

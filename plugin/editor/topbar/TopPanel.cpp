@@ -2,6 +2,7 @@
 
 #include "editor/look/Palette.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProcessorBank.h"
 
 namespace
@@ -48,6 +49,7 @@ namespace guardChoice
 constexpr int saveAsNew = 1;
 constexpr int overwrite = 2;
 constexpr int discard = 3;
+constexpr int cancel = 0;
 } // namespace guardChoice
 
 constexpr int modifiedPollMs = 250;
@@ -355,34 +357,35 @@ void TopPanel::showModifiedGuard (int targetSlot)
     dialog->addButton (texts::guardSaveAsNew, guardChoice::saveAsNew);
     dialog->addButton (texts::guardOverwrite, guardChoice::overwrite);
     dialog->addButton (texts::guardDiscard, guardChoice::discard);
+    // Cancel leaves the edited preset loaded and the slot where it is, as Escape does.
+    dialog->addButton (kelm::topbar::dialogs::cancel, guardChoice::cancel,
+                       juce::KeyPress (juce::KeyPress::escapeKey));
     // Slot 0 is the parameter defaults and cannot be overwritten.
     if (current == 0)
         if (auto* overwrite = dialog->getButton (texts::guardOverwrite))
             overwrite->setEnabled (false);
 
     // The editor may close while the dialog is open; the answer then changes nothing.
-    dialog->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [panel = juce::Component::SafePointer<TopPanel> (this), current, targetSlot] (int result)
+    kelm::topbar::runDialog (
+        dialog, *this,
+        [panel = juce::Component::SafePointer<TopPanel> (this), current, targetSlot] (int result)
+        {
+            if (panel == nullptr)
+                return;
+            switch (result)
             {
-                if (panel == nullptr)
-                    return;
-                switch (result)
-                {
-                    case guardChoice::saveAsNew:
-                        panel->presetActions.saveAs();
-                        break;
-                    case guardChoice::overwrite:
-                        panel->processor.saveToSlot (current);
-                        panel->loadSlot (targetSlot);
-                        break;
-                    case guardChoice::discard:
-                        panel->loadSlot (targetSlot);
-                        break;
-                    default:
-                        break;
-                }
-            }),
-        true);
+                case guardChoice::saveAsNew:
+                    panel->presetActions.saveAs();
+                    break;
+                case guardChoice::overwrite:
+                    panel->processor.saveToSlot (current);
+                    panel->loadSlot (targetSlot);
+                    break;
+                case guardChoice::discard:
+                    panel->loadSlot (targetSlot);
+                    break;
+                default:
+                    break;
+            }
+        });
 }
