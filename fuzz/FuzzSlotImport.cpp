@@ -54,7 +54,7 @@ bool importAndCheck (KelmAudioProcessor& processor, int n, const std::function<b
 
     const auto bank = processor.bankSnapshot();
     const auto slot = processor.findSlotChild (n);
-    require (slot.isValid() && bank.getChild (bank.getNumChildren() - 1) == slot,
+    require (slot.isValid() && bank.getChild (bank.getNumChildren() - 1).isEquivalentTo (slot),
              "the imported slot is not the bank's last child");
     require (countSlotsNumbered (bank, n) == 1, "the slot number occurs more than once");
     require (slot.getNumChildren() == 1 && ! hasBypassParam (slot.getChild (0)),
