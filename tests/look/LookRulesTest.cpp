@@ -218,3 +218,20 @@ TEST (SymbolLabels, OneCharacterIsASymbolAndShrinksOnlyWhenTooWide)
         EXPECT_FLOAT_EQ (kelm::fittedSymbolHeight (row.height, row.textWidth, row.buttonWidth), row.expected)
             << row.textWidth << " in " << row.buttonWidth;
 }
+
+TEST (AlertIcon, StaysInItsColumnBesideTheTextAndNoTallerThanIt)
+{
+    struct Case
+    {
+        int textHeight, side;
+    };
+    const Case cases[] = { { 0, 0 }, { 24, 24 }, { 56, 56 }, { 57, 56 }, { 400, 56 }, { -5, 0 } };
+    for (const auto& c : cases)
+    {
+        const auto area = kelm::alertIconArea (c.textHeight);
+        EXPECT_EQ (area, juce::Rectangle<int> (kelm::alertIconMargin, kelm::alertTextTop, c.side, c.side))
+            << c.textHeight;
+        EXPECT_LE (area.getRight(), kelm::alertIconColumn - kelm::alertIconMargin);
+        EXPECT_LE (area.getBottom(), kelm::alertTextTop + std::max (0, c.textHeight)) << "below the text";
+    }
+}

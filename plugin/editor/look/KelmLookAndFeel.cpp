@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -253,4 +254,49 @@ juce::Font getAveriaFont (float height, const juce::String& style)
         options = options.withStyle (style);
 
     return juce::Font (options);
+}
+
+void KelmLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& textLayout)
+{
+    constexpr float cornerSize = 4.0f;
+    constexpr float outlineThickness = 2.0f;
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), cornerSize, outlineThickness);
+    const auto inside = alert.getLocalBounds().reduced (1);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (inside.toFloat(), cornerSize);
+
+    int textLeft = inside.getX();
+    if (const auto type = alert.getAlertType(); type != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area =
+            kelm::alertIconArea (static_cast<int> (std::ceil (textLayout.getHeight()))).toFloat();
+        const bool warning = type == juce::MessageBoxIconType::WarningIcon;
+        juce::Path icon;
+        if (warning)
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+        else
+            icon.addEllipse (area);
+
+        const char* glyph = warning ? "!" : type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (
+            juce::Font (juce::FontOptions (area.getHeight() * kelm::alertIconGlyphScale, juce::Font::bold)),
+            glyph, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Justification::centred,
+            1);
+        glyphs.createPath (icon);
+        icon.setUsingNonZeroWinding (false); // the glyph is cut out of the shape
+        g.setColour (juce::Colour (warning ? kelm::palette::look::alertWarningIcon
+                                           : kelm::palette::look::alertInfoIcon));
+        g.fillPath (icon);
+        textLeft += kelm::alertIconColumn;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> text (textLeft, kelm::alertTextTop, inside.getWidth(),
+                                     inside.getHeight() - getAlertWindowButtonHeight()
+                                         - kelm::alertTextBottomGap);
+    textLayout.draw (g, text.toFloat());
 }

@@ -47,6 +47,10 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+    /** JUCE's alert box with its icon inside the window, beside the title and message
+        (JUCE's own reaches past the top-left corner and over the fields' labels). */
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 
     /** The loaded faces; null where the data held no font. */
     juce::Typeface::Ptr averiaTypeface;

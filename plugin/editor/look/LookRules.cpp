@@ -161,4 +161,9 @@ float fittedSymbolHeight (float fontHeight, float textWidth, float buttonWidth) 
 
     return fontHeight * available / textWidth;
 }
+juce::Rectangle<int> alertIconArea (int textHeight) noexcept
+{
+    const auto side = std::clamp (textHeight, 0, alertIconColumn - 2 * alertIconMargin);
+    return { alertIconMargin, alertTextTop, side, side };
+}
 } // namespace kelm

@@ -32,6 +32,24 @@ inline constexpr float unlimitedLineWidth = 1.0e10f;
 inline constexpr float minimumTextBoxSide = 0.5f;
 
 //==============================================================================
+// Alert windows. JUCE's alert window keeps a column of this width on the left for its
+// icon, draws the title and message from this y down, and lays its fields and buttons
+// out below the message.
+
+inline constexpr int alertIconColumn = 80;
+inline constexpr int alertTextTop = 30;
+inline constexpr int alertIconMargin = 12;
+/** The message's area ends this far above the buttons. */
+inline constexpr int alertTextBottomGap = 20;
+/** The glyph on the icon ("!", "i" or "?") as a share of the icon's height. */
+inline constexpr float alertIconGlyphScale = 0.75f;
+
+/** Where an alert window's icon goes for a message `textHeight` high: a square in the
+    icon column, level with the title and no taller than the title and message, so that
+    it stays inside the window and clear of the fields' labels and the buttons below. */
+juce::Rectangle<int> alertIconArea (int textHeight) noexcept;
+
+//==============================================================================
 // Tooltips.
 
 inline constexpr float tooltipFontHeight = 20.0f;

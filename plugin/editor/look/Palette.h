@@ -41,6 +41,8 @@ inline constexpr juce::uint32 cream = 0xfff0e0c0;
 inline constexpr juce::uint32 frost = 0xffe4ecf8;
 inline constexpr juce::uint32 paleMint = 0xffe0f0e8;
 inline constexpr juce::uint32 paper = 0xfff0f5f0;
+inline constexpr juce::uint32 alertRed = 0xffff2a00;
+inline constexpr juce::uint32 alertTeal = 0xff00b0b9;
 } // namespace ink
 
 //==============================================================================
@@ -54,6 +56,9 @@ inline constexpr juce::uint32 tooltipBackground = ink::slate;
 inline constexpr juce::uint32 tooltipOutline = ink::line;
 inline constexpr juce::uint32 tooltipText = ink::mist;
 inline constexpr juce::uint32 rotaryCentreMark = ink::frost;
+/** The alert windows' icons: a warning triangle and the round information sign. */
+inline constexpr juce::uint32 alertWarningIcon = withAlpha (ink::alertRed, 0x66);
+inline constexpr juce::uint32 alertInfoIcon = withAlpha (ink::alertTeal, 0x66);
 } // namespace look
 
 //==============================================================================
