@@ -16,6 +16,16 @@ using kelm::test::findAlertWindow;
 using kelm::test::pumpMessages;
 using kelm::test::pumpUntil;
 
+/** The popup menu's window on the desktop, or null. */
+juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window->getName() == "menu")
+            return window;
+    return nullptr;
+}
+
 constexpr int barHeight = 38;
 constexpr const char* valueId = "mix";
 constexpr const char* guardTitle = "Preset modified";
@@ -81,6 +91,7 @@ protected:
 
     void TearDown() override
     {
+        juce::PopupMenu::dismissAllActiveMenus();
         for (auto* dialog = findAlertWindow(); dialog != nullptr; dialog = findAlertWindow())
         {
             const juce::Component::SafePointer<juce::Component> closing (dialog);
@@ -182,6 +193,37 @@ TEST_F (TopPanelTest, ItemsNameEveryOccupiedSlotAndMarkTheEmptyOnes)
     EXPECT_EQ (box.getItemText (5), "005  (unnamed)");
     EXPECT_EQ (box.getItemText (127), "127  (empty)");
     EXPECT_EQ (box.getItemId (127), 128);
+}
+
+TEST_F (TopPanelTest, PresetPopupOpensInColumnsAndPicksTheChosenSlot)
+{
+    processor.saveToSlot (40);
+    processor.loadFromSlot (0);
+    ASSERT_TRUE (pumpUntil ([this] { return panel->presetBox.getSelectedId() == 1; }));
+    presetsLoaded = 0;
+
+    panel->presetBox.showPopup();
+    ASSERT_TRUE (pumpUntil ([] { return findMenuWindow() != nullptr; }));
+    auto* menu = findMenuWindow();
+    ASSERT_EQ (menu->getNumChildComponents(), 128); // one row per slot, in slot order
+    const auto row = [menu] (int slot) { return menu->getChildComponent (slot)->getBounds(); };
+    EXPECT_LE (menu->getHeight(), 600);
+    // Five columns side by side, each starting at the top, the first four of 26 rows.
+    for (const int first : { 26, 52, 78, 104 })
+    {
+        EXPECT_GT (row (first).getX(), row (first - 1).getX()) << first;
+        EXPECT_EQ (row (first).getY(), row (0).getY()) << first;
+        EXPECT_EQ (row (first - 1).getBottom(), row (25).getBottom()) << first;
+    }
+    EXPECT_LE (menu->getWidth(), kelm::designWidth) << "wide";
+
+    // The popup opens on the loaded slot; slot 40 is forty rows on, in the second column.
+    for (int i = 0; i < 40; ++i)
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([this] { return processor.getCurrentSlot() == 40; }));
+    EXPECT_EQ (presetsLoaded, 1);
+    EXPECT_TRUE (pumpUntil ([this] { return panel->presetBox.getText() == "040  Slot 40"; }));
 }
 
 TEST_F (TopPanelTest, SteppingPastEitherEndDoesNothing)

@@ -67,6 +67,35 @@ TEST (TopPanelRules, SlotItemText)
         EXPECT_EQ (slotItemText (row.slot, row.occupied, row.name), juce::String (row.expected)) << row.slot;
 }
 
+TEST (TopPanelRules, SelectorPopupColumnsAndWhereEachStarts)
+{
+    struct Row
+    {
+        int rows;
+        int columns;
+        int rowsPerColumn;
+        std::vector<int> columnEnds; // the rows a new column follows
+    };
+    const Row table[] = {
+        { 128, 5, 26, { 25, 51, 77, 103 } }, // the selector: every slot and "Init"
+        { 26, 1, 26, {} },
+        { 27, 2, 14, { 13 } }, // shared out, not 26 and a column of one
+        { 1, 1, 1, {} },
+        { 0, 1, 0, {} },
+    };
+    for (const auto& row : table)
+    {
+        const auto split = selectorColumns (row.rows);
+        EXPECT_EQ (split.columns, row.columns) << row.rows;
+        EXPECT_EQ (split.rowsPerColumn, row.rowsPerColumn) << row.rows;
+        std::vector<int> ends;
+        for (int r = -1; r <= row.rows; ++r)
+            if (endsSelectorColumn (r, row.rows))
+                ends.push_back (r);
+        EXPECT_EQ (ends, row.columnEnds) << row.rows;
+    }
+}
+
 TEST (TopPanelRules, ParseSlotField)
 {
     struct Row

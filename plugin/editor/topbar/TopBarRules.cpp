@@ -127,6 +127,21 @@ juce::String slotItemText (int slot, bool occupied, const juce::String& name)
     return number + (name.isEmpty() ? juce::String (texts::unnamedSlot) : name);
 }
 
+SelectorColumns selectorColumns (int rows) noexcept
+{
+    if (rows <= 0)
+        return {};
+    const int columns = (rows + selectorRowsPerColumnMax - 1) / selectorRowsPerColumnMax;
+    return { columns, (rows + columns - 1) / columns };
+}
+
+bool endsSelectorColumn (int row, int rows) noexcept
+{
+    if (row < 0 || row >= rows - 1)
+        return false;
+    return (row + 1) % selectorColumns (rows).rowsPerColumn == 0;
+}
+
 int parseSlotField (const juce::String& text) noexcept
 {
     auto p = text.getCharPointer();

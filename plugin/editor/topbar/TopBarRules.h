@@ -48,6 +48,28 @@ bool isBankSlot (int slot) noexcept;
     name. Slot 0 always shows `name`. */
 juce::String slotItemText (int slot, bool occupied, const juce::String& name);
 
+/** The most rows one column of the selector's popup holds. The popup's rows are as high
+    as the box's text (20 px in the bar), so all 128 slots then open in 5 columns about
+    530 px high instead of one list taller than most screens. */
+inline constexpr int selectorRowsPerColumnMax = 26;
+
+/** How the selector's popup lays out its rows: in columns filled top to bottom, each full
+    but the last. */
+struct SelectorColumns
+{
+    int columns = 1;
+    int rowsPerColumn = 0;
+};
+
+/** The columns for `rows` rows: as few as keep each column at most
+    selectorRowsPerColumnMax rows tall, the rows shared out as evenly as that allows
+    (128 rows: 5 columns of 26, the last 24). One empty column when there are no rows. */
+SelectorColumns selectorColumns (int rows) noexcept;
+
+/** Whether a new column of the selector's popup starts after row `row` (from 0) of
+    `rows`: after the last row of every column but the last. */
+bool endsSelectorColumn (int row, int rows) noexcept;
+
 /** Reads the Save As dialog's slot field as a decimal integer: leading blanks skipped,
     an optional sign, then the digits up to the first non-digit; 0 without digits. A
     number too large for an int saturates. */

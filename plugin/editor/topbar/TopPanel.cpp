@@ -229,9 +229,16 @@ void TopPanel::refresh()
 
     // Quietly: a pending change notification would load the slot selected below.
     presetBox.clear (juce::dontSendNotification);
-    for (int slot = 0; slot <= kelm::presets::numSlots; ++slot)
+    constexpr int rows = kelm::presets::numSlots + 1;
+    for (int slot = 0; slot < rows; ++slot)
+    {
         presetBox.addItem (
             kelm::topbar::slotItemText (slot, bank.isOccupied (slot), bank.names[(size_t) slot]), slot + 1);
+        // A break only marks the item before it, so the box's items stay the slots in order;
+        // the popup honours the breaks and so opens in columns rather than one long list.
+        if (kelm::topbar::endsSelectorColumn (slot, rows))
+            presetBox.getRootMenu()->addColumnBreak();
+    }
     presetBox.setSelectedId (bank.currentSlot + 1, juce::dontSendNotification);
 
     const bool canUndo = processor.canUndo();
