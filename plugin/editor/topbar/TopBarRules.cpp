@@ -139,7 +139,8 @@ bool endsSelectorColumn (int row, int rows) noexcept
 {
     if (row < 0 || row >= rows - 1)
         return false;
-    return (row + 1) % selectorColumns (rows).rowsPerColumn == 0;
+    const int perColumn = selectorColumns (rows).rowsPerColumn;
+    return perColumn > 0 && (row + 1) % perColumn == 0;
 }
 
 int parseSlotField (const juce::String& text) noexcept
