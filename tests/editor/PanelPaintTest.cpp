@@ -168,6 +168,30 @@ TEST_F (PanelPaintLayers, LaterLayersCoverEarlierOnes)
             << probe.what << " at " << probe.at.toString();
 }
 
+// Bypassed, the strips are dimmed together and the plot behind them is not.
+TEST_F (PanelPaintLayers, BypassDimsTheCurvesAndHandlesOnly)
+{
+    const auto onBellCurve = curvePixel (chainA(), juce::roundToInt (bellHandle.x));
+    const juce::Point<int> cut{ 150, 60 };
+    const auto engaged = paint();
+
+    auto* bypass = processor.parameterState().getParameter (kelm::paramIds::bypass);
+    bypass->setValueNotifyingHost (1.0f);
+    const auto bypassed = paint();
+    bypass->setValueNotifyingHost (0.0f);
+
+    const auto dimmed =
+        plotBase.interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
+    EXPECT_TRUE (near (engaged.getPixelAt (onBellCurve.x, onBellCurve.y), colours::editedHandle));
+    EXPECT_TRUE (near (bypassed.getPixelAt (onBellCurve.x, onBellCurve.y), dimmed))
+        << bypassed.getPixelAt (onBellCurve.x, onBellCurve.y).toDisplayString (true);
+    EXPECT_EQ (bypassed.getPixelAt (cut.x, cut.y), engaged.getPixelAt (cut.x, cut.y))
+        << "the cut range is not dimmed";
+    EXPECT_EQ (paint().getPixelAt (onBellCurve.x, onBellCurve.y),
+               engaged.getPixelAt (onBellCurve.x, onBellCurve.y))
+        << "engaged again, bright again";
+}
+
 TEST_F (PanelPaintLayers, ReadoutCoversTheHandlesAndStaysInsideTheCell)
 {
     const auto bell = pixelAt (bellHandle);

@@ -131,6 +131,10 @@ inline const juce::Colour readoutFill{ ink::slate };
 inline const juce::Colour readoutBorder{ ink::line };
 inline const juce::Colour readoutText{ ink::mist };
 
+/** While the plug-in is bypassed both strips (curves and handles) are drawn at this
+    opacity over the plot. */
+inline constexpr float bypassedStripsAlpha = 0.35f;
+
 inline const juce::Colour controlColumnFill{ ink::well };
 inline const juce::Colour controlColumnBorder{ withAlpha (ink::line, 0x99) };
 } // namespace panel

@@ -59,6 +59,8 @@ OutFilterRow::OutFilterRow (const juce::String& titleText, juce::AudioProcessorV
     for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.addParameterListener (*id, this);
     apvts.addParameterListener (kelm::paramIds::msMode, this);
+    apvts.addParameterListener (kelm::paramIds::bypass, this);
+    bypassValue = apvts.getRawParameterValue (kelm::paramIds::bypass);
     for (const auto& ids : params.roleIds)
     {
         apvts.addParameterListener (ids.a, this);
@@ -91,6 +93,7 @@ OutFilterRow::~OutFilterRow()
     for (const auto* id : { &params.deltaIds.a, &params.deltaIds.b, &params.modeIds.a, &params.modeIds.b })
         apvts.removeParameterListener (*id, this);
     apvts.removeParameterListener (kelm::paramIds::msMode, this);
+    apvts.removeParameterListener (kelm::paramIds::bypass, this);
     for (const auto& ids : params.roleIds)
     {
         apvts.removeParameterListener (ids.a, this);
@@ -374,6 +377,15 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
                 }
             });
     }
+    else if (parameterID == kelm::paramIds::bypass)
+    {
+        juce::MessageManager::callAsync (
+            [panel]
+            {
+                if (panel != nullptr)
+                    panel->repaint();
+            });
+    }
     else if (parameterID == kelm::paramIds::msMode)
     {
         // The mode as it stands when the update runs: a quick succession of switches then
@@ -466,8 +478,15 @@ void OutFilterRow::paintGraph (juce::Graphics& g)
         painter.paintSpectrum (g, layout, *taps.input, rate, kelm::palette::panel::inputSpectrum);
     if (showOutputSpectrum && taps.output != nullptr)
         painter.paintSpectrum (g, layout, *taps.output, rate, kelm::palette::panel::outputSpectrum);
+    // While the plug-in is bypassed the strips sound as nothing: their curves and
+    // handles are dimmed, all together.
+    const bool bypassed = bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f;
+    if (bypassed)
+        g.beginTransparencyLayer (kelm::palette::panel::bypassedStripsAlpha);
     painter.paintOtherStrip (g, layout, strip (other), other);
     painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
+    if (bypassed)
+        g.endTransparencyLayer();
     kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos },
                                             dragReadout (ed));
 }

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,6 +160,8 @@ public:
 
 private:
     kelm::panel::PanelParameters params;
+    /** The bypass parameter's value, for dimming the strips while it is on. */
+    std::atomic<float>* bypassValue = nullptr;
     const SpectrumTaps taps;
     kelm::panel::ControlColumn column;
     kelm::panel::LinkState link;
