@@ -3,9 +3,10 @@
 #   run-standalone-test.sh STANDALONE_APP SNAPSHOT_DIR
 # 1. The app starts (ALSA sees an empty configuration, JACK a server that does not
 #    exist) and its window shows; the editor is found from the window's geometry.
-# 2. A click on the power button: the button goes from lit to unlit.
-# 3. A drag of the bell handle: the handle leaves its place and shows where it was
+# 2. A drag of the bell handle: the handle leaves its place and shows where it was
 #    dragged to.
+# 3. A click on the power button: the button goes from lit to unlit, and the graph's
+#    handles are dimmed while the plug-in is bypassed.
 # 4. Alt+F4 (the window's close shortcut) ends the app, with exit status 0.
 # Screenshots of the screen before and after go to SNAPSHOT_DIR/standalone-*.png. Every
 # wait polls with a generous deadline; the app runs with its own home folder, so no
@@ -157,12 +158,7 @@ wait_for "the power button never showed lit at $(to_window $power_x $power_y)" p
 wait_for "the bell handle never showed at $(to_window $bell_x $bell_y)" handle_at $bell_x $bell_y
 cp "$work/screen.png" "$snapshots/standalone-start.png"
 
-# 2. The power button.
-xdotool mousemove --window "$window" $(to_window $((power_x + 8)) $power_y) click 1 \
-    mousemove --window "$window" $(to_window $rest_x $rest_y)
-wait_for "the power button stayed lit after the click" power_is unlit
-
-# 3. The bell handle, dragged in steps as a hand would.
+# 2. The bell handle, dragged in steps as a hand would.
 drag=(mousemove --window "$window" $(to_window $bell_x $bell_y) mousedown 1)
 for step in 1 2 3 4; do
     drag+=(mousemove --window "$window" $(to_window $((bell_x + drag_dx * step / 4)) $((bell_y + drag_dy * step / 4))))
@@ -173,7 +169,15 @@ wait_for "the bell handle never showed at $(to_window $((bell_x + drag_dx)) $((b
     handle_at $((bell_x + drag_dx)) $((bell_y + drag_dy))
 handle_at $bell_x $bell_y && fail "the bell handle is still drawn where the drag began"
 cp "$work/screen.png" "$snapshots/standalone-after.png"
-power_is unlit || fail "the power button lit again after the drag"
+power_is lit || fail "the power button went out after the drag"
+
+# 3. The power button. Bypassed, the graph's handles are dimmed.
+xdotool mousemove --window "$window" $(to_window $((power_x + 8)) $power_y) click 1 \
+    mousemove --window "$window" $(to_window $rest_x $rest_y)
+wait_for "the power button stayed lit after the click" power_is unlit
+wait_for "the bell handle was not dimmed while bypassed" \
+    eval '! handle_at $((bell_x + drag_dx)) $((bell_y + drag_dy))'
+cp "$work/screen.png" "$snapshots/standalone-bypassed.png"
 
 # 4. Closing: Alt+F4 to the focused window; the app saves its state and quits. JUCE takes
 #    the shortcut only while the keys are still down when it reads the key event, so they
@@ -186,4 +190,4 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the app exited with status $status; output: $(cat "$work/app.log")"
 
-echo "PASS  started, power switched off, bell dragged, closed with Alt+F4 (screenshots in $snapshots)"
+echo "PASS  started, bell dragged, power switched off (graph dimmed), closed with Alt+F4 (screenshots in $snapshots)"
