@@ -183,6 +183,16 @@ inline void doubleClickMouse (juce::Component& window, juce::Point<int> position
     }
 }
 
+/** The popup menu's window on the desktop, or null. */
+inline juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window->getName() == "menu")
+            return window;
+    return nullptr;
+}
+
 /** The alert window currently on the desktop whose title is `title`, or null. */
 inline juce::AlertWindow* findAlertWindow (const juce::String& title = {})
 {

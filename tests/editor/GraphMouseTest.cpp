@@ -19,6 +19,7 @@
 
 namespace
 {
+using kelm::test::findMenuWindow;
 using kelm::test::pumpUntil;
 using kelm::test::settle;
 
@@ -52,16 +53,6 @@ struct PaintCounter final : juce::Component
     void paint (juce::Graphics&) override { ++paints; }
     int paints = 0;
 };
-
-/** The popup menu's window on the desktop, or null. */
-juce::Component* findMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i); window->getName() == "menu")
-            return window;
-    return nullptr;
-}
 
 /** Panel points that lie in no control: over the right-hand column and the tab strip. */
 const juce::Point<int> rightColumnGap{ 1030, 5 };

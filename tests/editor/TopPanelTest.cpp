@@ -13,18 +13,9 @@ namespace
 {
 using kelm::test::answerAlert;
 using kelm::test::findAlertWindow;
+using kelm::test::findMenuWindow;
 using kelm::test::pumpMessages;
 using kelm::test::pumpUntil;
-
-/** The popup menu's window on the desktop, or null. */
-juce::Component* findMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* window = desktop.getComponent (i); window->getName() == "menu")
-            return window;
-    return nullptr;
-}
 
 constexpr int barHeight = 38;
 constexpr const char* valueId = "mix";
