@@ -4,7 +4,8 @@
 #   Amarna-Regular.ttf             @fontsource/amarna (WOFF2, converted to TrueType)
 #   AveriaGruesaLibre-Regular.ttf  @expo-google-fonts/averia-gruesa-libre
 #   BarlowCondensed-Regular.ttf    @expo-google-fonts/barlow-condensed
-#   unifont.otf                    Debian's fonts-unifont
+#   unifont.otf                    Debian's fonts-unifont (the Basic Multilingual Plane)
+#   unifont_upper.otf              Debian's fonts-unifont (the upper planes: "📚" and other emoji)
 #   licences/                      the licence text of each of them
 # Every package is pinned and every file checked against the SHA-256 sums below.
 # Idempotent: when the folder is complete it only re-checks the files and returns.
@@ -42,10 +43,11 @@ package_files=(
 unifont_version=1:15.0.01-2
 system_files=(
     "/usr/share/fonts/opentype/unifont/unifont.otf db1960227adcb14640063e7384fdcd2867aaf819d9ca4866bca289d4db9a9f67 unifont.otf"
+    "/usr/share/fonts/opentype/unifont/unifont_upper.otf 29adae95e09d12c0169319669f82ae814dcafef029526c7c1304d07dd0e6fe1c unifont_upper.otf"
     "/usr/share/doc/fonts-unifont/copyright 0986c8df2fc58c2103248700e14dca643db03aa64bb2b84638d4c99780f37f77 licences/Unifont-copyright.txt"
 )
 
-outputs=(Amarna-Regular.ttf AveriaGruesaLibre-Regular.ttf BarlowCondensed-Regular.ttf unifont.otf
+outputs=(Amarna-Regular.ttf AveriaGruesaLibre-Regular.ttf BarlowCondensed-Regular.ttf unifont.otf unifont_upper.otf
          licences/Amarna-OFL.txt licences/AveriaGruesaLibre-OFL.txt licences/BarlowCondensed-OFL.txt
          licences/Unifont-copyright.txt)
 

@@ -132,5 +132,6 @@ void KelmAudioProcessorEditor::resized()
 
     const auto scale = kelm::scaleForWidth (getWidth());
     content.setTransform (juce::AffineTransform::scale (scale));
+    lookAndFeel.setTooltipScale (scale);
     kelm::storePref (kelm::getAppPrefs(), kelm::prefKeys::uiScale, static_cast<double> (scale));
 }

@@ -2,12 +2,16 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/look/KelmLookAndFeel.h"
+#include "editor/look/LookRules.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/widgets/UnifontButtons.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -421,3 +425,107 @@ TEST_F (EditorWindow, BrandingAndSpectraFollowTheStoredOptions)
     EXPECT_FALSE (processor.inputTap().enabled.load());
 }
 } // namespace
+
+namespace
+{
+/** Every button of `parent`, however deep. */
+void collectButtons (juce::Component& parent, std::vector<juce::TextButton*>& buttons)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            buttons.push_back (button);
+        collectButtons (*child, buttons);
+    }
+}
+} // namespace
+
+TEST_F (EditorWindow, EveryButtonSymbolIsDrawnFromAnEmbeddedFace)
+{
+    // A glyph missing from the embedded faces would come from whatever font the system
+    // has, or show as a box where none has it.
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& look = editor->lookAndFeel;
+    const juce::Typeface::Ptr embedded[] = { look.averiaTypeface, look.barlowTypeface, look.amarnaTypeface,
+                                             look.unifontTypeface, look.unifontUpperTypeface };
+
+    std::vector<juce::TextButton*> buttons;
+    collectButtons (*editor, buttons);
+    ASSERT_GE (buttons.size(), 10u);
+
+    juce::StringArray symbolsSeen;
+    for (auto* button : buttons)
+    {
+        const auto text = button->getButtonText();
+        // A Unifont button draws its text in the Unifont face, the others in the face
+        // the look gives their text.
+        const auto face = dynamic_cast<UnifontTextButton*> (button) != nullptr
+                              ? getUnifontFont ((float) button->getHeight()).getTypefacePtr()
+                              : look.getTextButtonFont (*button, button->getHeight()).getTypefacePtr();
+        ASSERT_NE (face, nullptr) << text;
+        EXPECT_NE (std::find (std::begin (embedded), std::end (embedded), face), std::end (embedded))
+            << text << " is drawn in " << face->getName();
+        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+            EXPECT_TRUE (face->getNominalGlyphForCodepoint (*c).has_value())
+                << text << ": U+" << juce::String::toHexString ((int) *c) << " is not in " << face->getName();
+        if (kelm::isSymbolLabel (text))
+            symbolsSeen.add (text);
+    }
+
+    // The top bar's symbols are among them, the books in the upper planes' face.
+    for (const auto* symbol : { "☰", "📚", "↩", "↪", "⏻" })
+        EXPECT_TRUE (symbolsSeen.contains (juce::String::fromUTF8 (symbol))) << symbol;
+    EXPECT_EQ (look.getTextButtonFont (editor->topPanel.presetMenuButton, 28).getTypefacePtr(),
+               look.unifontUpperTypeface);
+}
+
+TEST_F (EditorWindow, TooltipsScaleWithTheEditorAndShowEveryLine)
+{
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& look = editor->lookAndFeel;
+    const auto tip = editor->outFilterRow.controls().mixSlider.getTooltip();
+    ASSERT_GT (tip.length(), 100);
+    const juce::Rectangle<int> area (0, 0, 4000, 3000);
+    const juce::Point<int> pointer (10, 10);
+
+    // Box heights, measured at each scale the editor takes.
+    struct Row
+    {
+        float scale;
+        int height;
+    };
+    std::vector<Row> rows;
+    for (const auto scale : { 0.75f, 1.0f, 2.0f })
+    {
+        editor->setScale (scale);
+        pumpMessages (20);
+        rows.push_back ({ scale, look.getTooltipBounds (tip, pointer, area).getHeight() });
+    }
+    for (const auto& row : rows)
+        EXPECT_NEAR ((float) row.height / (float) rows[1].height, row.scale, 0.15f) << row.scale;
+
+    // The long tip wraps onto several lines, and all of them are painted: the box's lower
+    // half holds text as its upper half does.
+    editor->setScale (1.0f);
+    const auto box = look.getTooltipBounds (tip, pointer, area);
+    ASSERT_GT (box.getHeight(), 2 * (int) kelm::tooltipFontHeight);
+    juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        look.drawTooltip (g, tip, box.getWidth(), box.getHeight());
+    }
+    const auto textColour = look.findColour (juce::TooltipWindow::textColourId);
+    const auto textPixels = [&] (int top, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y) == textColour ? 1 : 0;
+        return count;
+    };
+    const auto middle = box.getHeight() / 2;
+    EXPECT_GT (textPixels (0, middle), 50);
+    EXPECT_GT (textPixels (middle, box.getHeight() - kelm::tooltipTextInsetY), 50);
+}

@@ -45,6 +45,7 @@ TEST (KelmLookAndFeel, LoadsTheEmbeddedFacesAndMakesAveriaTheDefaultSansSerif)
     EXPECT_EQ (nameOf (look.barlowTypeface), "Barlow Condensed");
     EXPECT_EQ (nameOf (look.amarnaTypeface), "Amarna");
     EXPECT_EQ (nameOf (look.unifontTypeface), "Unifont");
+    EXPECT_EQ (nameOf (look.unifontUpperTypeface), "Unifont Upper");
 
     const juce::Font defaultSans (juce::FontOptions (12.0f));
     ASSERT_EQ (defaultSans.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());

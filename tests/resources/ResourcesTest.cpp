@@ -43,6 +43,8 @@ const std::vector<Resource>& expectedResources()
           BinaryData::BarlowCondensedRegular_ttfSize, ttfMagic, "Barlow Condensed" },
         { "unifont_otf", "unifont.otf", BinaryData::unifont_otf, BinaryData::unifont_otfSize, otfMagic,
           "Unifont" },
+        { "unifont_upper_otf", "unifont_upper.otf", BinaryData::unifont_upper_otf,
+          BinaryData::unifont_upper_otfSize, otfMagic, "Unifont Upper" },
         { "CorvaneLight740x371_png", "CorvaneLight740x371.png", BinaryData::CorvaneLight740x371_png,
           BinaryData::CorvaneLight740x371_pngSize, pngMagic, nullptr },
         { "yinyang_svg", "yinyang.svg", BinaryData::yinyang_svg, BinaryData::yinyang_svgSize, "<svg",

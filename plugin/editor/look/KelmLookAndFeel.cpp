@@ -55,6 +55,7 @@ KelmLookAndFeel::FontFiles KelmLookAndFeel::FontFiles::embedded() noexcept
                      sizeOf (BinaryData::BarlowCondensedRegular_ttfSize) };
     files.amarna = { BinaryData::AmarnaRegular_ttf, sizeOf (BinaryData::AmarnaRegular_ttfSize) };
     files.unifont = { BinaryData::unifont_otf, sizeOf (BinaryData::unifont_otfSize) };
+    files.unifontUpper = { BinaryData::unifont_upper_otf, sizeOf (BinaryData::unifont_upper_otfSize) };
     return files;
 }
 
@@ -69,6 +70,7 @@ KelmLookAndFeel::KelmLookAndFeel (const FontFiles& files)
     barlowTypeface = load (files.barlow);
     amarnaTypeface = load (files.amarna);
     unifontTypeface = load (files.unifont);
+    unifontUpperTypeface = load (files.unifontUpper);
 
     setDefaultSansSerifTypeface (averiaTypeface);
 
@@ -82,19 +84,42 @@ juce::Typeface::Ptr KelmLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     const auto name = font.getTypefaceName();
 
-    for (const auto* slot : { &barlowTypeface, &unifontTypeface, &amarnaTypeface, &averiaTypeface })
+    for (const auto* slot :
+         { &barlowTypeface, &unifontTypeface, &unifontUpperTypeface, &amarnaTypeface, &averiaTypeface })
         if (*slot != nullptr && (*slot)->getName() == name)
             return *slot;
 
     return juce::LookAndFeel::getTypefaceForFont (font);
 }
 
+juce::Typeface::Ptr KelmLookAndFeel::unifontFaceFor (const juce::String& text) const
+{
+    const auto covers = [&text] (const juce::Typeface::Ptr& face)
+    {
+        if (face == nullptr)
+            return false;
+        for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+            if (! face->getNominalGlyphForCodepoint (*c).has_value())
+                return false;
+        return true;
+    };
+
+    if (text.isEmpty())
+        return unifontTypeface;
+
+    for (const auto* face : { &unifontTypeface, &unifontUpperTypeface })
+        if (covers (*face))
+            return *face;
+
+    return nullptr;
+}
+
 juce::Font KelmLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    if (unifontTypeface != nullptr && button.getComponentID() == kelm::unifontButtonId)
-        return juce::Font (
-            juce::FontOptions (unifontTypeface)
-                .withHeight (static_cast<float> (buttonHeight - kelm::unifontButtonFontInset)));
+    if (button.getComponentID() == kelm::unifontButtonId)
+        if (const auto face = unifontFaceFor (button.getButtonText()); face != nullptr)
+            return juce::Font (juce::FontOptions (face).withHeight (
+                static_cast<float> (buttonHeight - kelm::unifontButtonFontInset)));
 
     return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
 }
@@ -175,19 +200,25 @@ void KelmLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     g.fillPath (pointer);
 }
 
+juce::TextLayout KelmLookAndFeel::tooltipLayout (const juce::String& tipText) const
+{
+    const auto sizes = kelm::tooltipTextAt (tooltipScale);
+    juce::AttributedString text;
+    text.setJustification (juce::Justification::centred);
+    text.setWordWrap (juce::AttributedString::byWord);
+    text.append (tipText, juce::Font (optionsFor (averiaTypeface, sizes.fontHeight)),
+                 findColour (juce::TooltipWindow::textColourId));
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (text, sizes.wrapWidth);
+    return layout;
+}
+
 juce::Rectangle<int> KelmLookAndFeel::getTooltipBounds (const juce::String& tipText,
                                                         juce::Point<int> screenPos,
                                                         juce::Rectangle<int> parentArea)
 {
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::centred);
-    text.setWordWrap (juce::AttributedString::byWord);
-    text.append (tipText, juce::Font (optionsFor (averiaTypeface, kelm::tooltipFontHeight)),
-                 findColour (juce::TooltipWindow::textColourId));
-
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (text, kelm::tooltipMaxTextWidth);
-
+    const auto layout = tooltipLayout (tipText);
     return kelm::tooltipBounds (layout.getWidth(), layout.getHeight(), screenPos, parentArea);
 }
 
@@ -200,9 +231,8 @@ void KelmLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.drawRoundedRectangle (kelm::tooltipOutline (width, height), kelm::tooltipCornerSize,
                             kelm::tooltipOutlineThickness);
 
-    g.setColour (findColour (juce::TooltipWindow::textColourId));
-    g.setFont (juce::Font (optionsFor (averiaTypeface, kelm::tooltipFontHeight)));
-    g.drawFittedText (text, kelm::tooltipTextArea (width, height), juce::Justification::centred, 1, 0.0f);
+    // The same lines the bounds were measured from, every one of them.
+    tooltipLayout (text).draw (g, kelm::tooltipTextArea (width, height).toFloat());
 }
 
 namespace kelm::defaultLook

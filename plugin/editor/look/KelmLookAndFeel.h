@@ -7,9 +7,10 @@
 /** Kelm's look: the V4 default colour scheme with the embedded faces, the tooltip's
     colours, flat horizontal linear sliders and arc-style rotary sliders.
 
-    The four embedded faces are loaded once, in the constructor. A face whose data does
-    not hold a font leaves its slot null; everything that reads a slot falls back to the
-    default sans-serif face then. */
+    The embedded faces are loaded once, in the constructor. A face whose data does not
+    hold a font leaves its slot null; everything that reads a slot falls back to the
+    default sans-serif face then. Unifont comes in two faces: the Basic Multilingual
+    Plane, and the upper planes (emoji such as "📚"). */
 class KelmLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -20,10 +21,10 @@ public:
         std::size_t size = 0;
     };
 
-    /** The font files for the four slots. */
+    /** The font files for the five slots. */
     struct FontFiles
     {
-        FontFile averia, barlow, amarna, unifont;
+        FontFile averia, barlow, amarna, unifont, unifontUpper;
 
         /** The faces compiled into the plug-in. */
         static FontFiles embedded() noexcept;
@@ -31,8 +32,7 @@ public:
 
     /** Loads the embedded faces. */
     KelmLookAndFeel();
-    /** Loads the given font files, in the order Averia, Barlow, Amarna, Unifont. The
-        Averia face becomes the default sans-serif face. */
+    /** Loads the given font files. The Averia face becomes the default sans-serif face. */
     explicit KelmLookAndFeel (const FontFiles& files);
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
@@ -57,8 +57,22 @@ public:
     juce::Typeface::Ptr barlowTypeface;
     juce::Typeface::Ptr amarnaTypeface;
     juce::Typeface::Ptr unifontTypeface;
+    juce::Typeface::Ptr unifontUpperTypeface;
+
+    /** Tooltips are laid out for an editor at this scale (the tooltip window is not
+        inside the editor's scaled content). */
+    void setTooltipScale (float scale) noexcept { tooltipScale = scale; }
+
+    /** The Unifont face that has a glyph for every character of `text`: the Basic
+        Multilingual Plane's, else the upper planes'; null when neither has them all.
+        Empty text gets the Basic Multilingual Plane's. */
+    juce::Typeface::Ptr unifontFaceFor (const juce::String& text) const;
 
 private:
+    float tooltipScale = 1.0f;
+    /** A tip's text in the tooltip face, wrapped into balanced lines. */
+    juce::TextLayout tooltipLayout (const juce::String& tipText) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelmLookAndFeel)
 };
 

@@ -5,11 +5,18 @@
 
 namespace kelm
 {
+TooltipText tooltipTextAt (float scale) noexcept
+{
+    if (! (scale > 0.0f) || ! std::isfinite (scale))
+        return {};
+    return { tooltipFontHeight * scale, tooltipMaxTextWidth * scale };
+}
+
 juce::Rectangle<int> tooltipBounds (float textWidth, float textHeight, juce::Point<int> screenPos,
                                     juce::Rectangle<int> parentArea) noexcept
 {
-    const auto w = static_cast<int> (textWidth + static_cast<float> (2 * tooltipTextInsetX));
-    const auto h = static_cast<int> (textHeight + static_cast<float> (2 * tooltipTextInsetY));
+    const auto w = static_cast<int> (std::ceil (textWidth)) + 2 * tooltipTextInsetX;
+    const auto h = static_cast<int> (std::ceil (textHeight)) + 2 * tooltipTextInsetY;
 
     const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - w - tooltipGapLeftOfPointer
                                                          : screenPos.x + tooltipGapRightOfPointer;

@@ -52,9 +52,19 @@ juce::Rectangle<int> alertIconArea (int textHeight) noexcept;
 //==============================================================================
 // Tooltips.
 
+/** The tooltip's font height at scale 1. The tooltip window is not inside the scaled
+    content, so its text is scaled with the editor by hand (tooltipTextAt). */
 inline constexpr float tooltipFontHeight = 20.0f;
-/** Text wider than this wraps onto more lines. */
+/** Text wider than this, at scale 1, wraps onto more lines. */
 inline constexpr float tooltipMaxTextWidth = 600.0f;
+
+/** The tooltip's font height and the width its lines wrap at, for an editor at `scale`. */
+struct TooltipText
+{
+    float fontHeight = tooltipFontHeight;
+    float wrapWidth = tooltipMaxTextWidth;
+};
+TooltipText tooltipTextAt (float scale) noexcept;
 inline constexpr float tooltipCornerSize = 5.0f;
 inline constexpr float tooltipOutlineThickness = 1.0f;
 /** Space between the box's edge and the text, left and right. */
@@ -69,7 +79,7 @@ inline constexpr int tooltipGapRightOfPointer = 24;
 inline constexpr int tooltipGapVertical = 6;
 
 /** Where a tooltip whose laid-out text measures textWidth × textHeight goes for a
-    pointer at screenPos: the text plus its insets, (int) of each, placed to the left of
+    pointer at screenPos: the text plus its insets, rounded up to whole pixels, placed to the left of
     the pointer when the pointer is right of the parent area's centre, else to its right,
     above the pointer when it is below the centre, else below it; then moved (and if
     need be shrunk) to lie within the parent area. */

@@ -1,5 +1,6 @@
 #include "editor/topbar/TopPanel.h"
 
+#include "editor/look/LookRules.h"
 #include "editor/look/Palette.h"
 #include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/PresetDialogTexts.h"
@@ -30,9 +31,6 @@ constexpr const char* powerTip = "power — lit means the plugin is engaged; unl
 constexpr const char* tooltipsTip = "tooltips on/off.";
 constexpr const char* perfModeTip = "performance mode -- skip the save/discard dialog when switching presets";
 constexpr const char* logoTip = "logo on/off";
-
-/** Buttons drawn with the Unifont glyphs. */
-constexpr const char* unifontId = "unifont";
 
 constexpr const char* modifiedMarker = "* ";
 
@@ -123,7 +121,7 @@ void TopPanel::createButtons()
         { prevButton, texts::prev, nullptr, false, false },
         { nextButton, texts::next, nullptr, false, false },
         { menuButton, texts::menu, nullptr, true, false },
-        { presetMenuButton, texts::presetMenu, texts::presetMenuTip, false, false },
+        { presetMenuButton, texts::presetMenu, texts::presetMenuTip, true, false },
         { undoButton, texts::undo, texts::undoTip, true, false },
         { redoButton, texts::redo, texts::redoTip, true, false },
         { powerButton, texts::power, texts::powerTip, false, true },
@@ -138,7 +136,7 @@ void TopPanel::createButtons()
         row.button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (barColours::buttonOn));
         row.button.setColour (juce::TextButton::textColourOnId, juce::Colour (barColours::textOn));
         if (row.unifont)
-            row.button.setComponentID (texts::unifontId);
+            row.button.setComponentID (kelm::unifontButtonId);
         if (row.tooltip != nullptr)
             row.button.setTooltip (utf8 (row.tooltip));
         row.button.setClickingTogglesState (row.toggles);
