@@ -26,10 +26,4 @@ kelm_build_targets all
 KELM_FUZZ_SEED=${KELM_FUZZ_SEED:-1} "$kelm_root/scripts/fuzz.sh" "${KELM_FUZZ_SECONDS:-20}"
 KELM_STRESS_SEED=${KELM_STRESS_SEED:-1} "$kelm_root/scripts/sanitize.sh" "${KELM_TSAN_SECONDS:-20}"
 
-# One test is known to crash now and then (about once in fifteen runs, under load):
-# the LV2 bundle's run() under random blocks and automation. Until that is found, it
-# runs on its own and gets a second attempt; a crash in both fails the suite, and the
-# first crash's output stays in the log.
-flaky='^Lv2KelmRealtime\.RunNeverAllocatesOrLocks$'
-ctest --test-dir "$kelm_build" --output-on-failure --parallel "$kelm_jobs" --timeout 600 -E "$flaky"
-ctest --test-dir "$kelm_build" --output-on-failure --timeout 600 -R "$flaky" --repeat until-pass:2
+ctest --test-dir "$kelm_build" --output-on-failure --parallel "$kelm_jobs" --timeout 600

@@ -3,15 +3,18 @@
 // of the processor (its JUCE symbols are hidden), so the two copies do not meet.
 
 #include "Lv2Host.h"
+#include "dsp/Parameters.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -265,5 +268,49 @@ TEST (Lv2Host, ReportsAMissingPluginInsteadOfLoadingOne)
                nullptr);
     EXPECT_NE (error.find ("urn:corvane:no-such-plugin"), std::string::npos) << error;
     EXPECT_EQ (kelm::lv2::Plugin::load (world, KELM_LV2_URI, rate, 0, &error), nullptr);
+}
+
+// A host frees an instance on its own thread while the plug-in's message thread runs the
+// processor's timers, which copy changed parameter values into the state tree. Freeing
+// must wait for a running timer callback instead of destroying the tree under it: each
+// instance here is freed while such copies are due, at a random moment of the timers'
+// cycle.
+TEST (Lv2Host, FreeingAnInstanceWhileItsTimersRunIsSafe)
+{
+    kelm::lv2::World world{ KELM_LV2_DIR };
+    const auto& table = kelm::parameterTable();
+    std::vector<uint32_t> urids;
+    for (const auto& row : table)
+        urids.push_back (world.map (std::string (KELM_LV2_URI) + ":" + row.id));
+    std::mt19937 rng (11);
+    std::uniform_int_distribution<int> pauseMs (0, 20);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::vector<float> in (256, 0.1f), out[2]{ std::vector<float> (256), std::vector<float> (256) };
+    const float* inputs[]{ in.data(), in.data() };
+    float* outputs[]{ out[0].data(), out[1].data() };
+
+    for (int round = 0; round < 60; ++round)
+    {
+        std::string error;
+        auto plugin = kelm::lv2::Plugin::load (world, KELM_LV2_URI, rate, 256, &error);
+        ASSERT_NE (plugin, nullptr) << error;
+        // Every parameter changes every few milliseconds for long enough that the timers
+        // run at their fastest, each tick with the whole tree to update; then the instance
+        // is freed at a random point of their cycle.
+        const auto blocks = 30 + pauseMs (rng);
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (size_t i = 0; i < table.size(); ++i)
+            {
+                if (static_cast<int> (i) == kelm::bypassIndex)
+                    continue;
+                ASSERT_TRUE (plugin->queuePatchSet (
+                    urids[i], table[i].start + unit (rng) * (table[i].end - table[i].start)));
+            }
+            plugin->process (inputs, outputs, 256);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+        plugin.reset();
+    }
 }
 } // namespace
