@@ -33,13 +33,13 @@ TEST (TooltipBounds, SitsAwayFromThePointerTowardsTheParentsCentre)
         juce::Point<int> pointer;
         juce::Rectangle<int> expected;
     };
-    // Text 100.7 × 20.9 makes a box (int) 114.7 × (int) 26.9 = 114 × 26.
+    // Text 100.7 × 20.9 needs whole pixels, none cut off: 101 + 14 by 21 + 6 = 115 × 27.
     const Row rows[] = {
-        { "upper left: right and below", { 100, 100 }, { 124, 106, 114, 26 } },
-        { "lower right: left and above", { 900, 700 }, { 774, 668, 114, 26 } },
-        { "lower left: right and above", { 100, 700 }, { 124, 668, 114, 26 } },
-        { "upper right: left and below", { 900, 100 }, { 774, 106, 114, 26 } },
-        { "on the centre counts as upper left", { 500, 400 }, { 524, 406, 114, 26 } },
+        { "upper left: right and below", { 100, 100 }, { 124, 106, 115, 27 } },
+        { "lower right: left and above", { 900, 700 }, { 773, 667, 115, 27 } },
+        { "lower left: right and above", { 100, 700 }, { 124, 667, 115, 27 } },
+        { "upper right: left and below", { 900, 100 }, { 773, 106, 115, 27 } },
+        { "on the centre counts as upper left", { 500, 400 }, { 524, 406, 115, 27 } },
     };
 
     for (const auto& row : rows)
