@@ -18,7 +18,8 @@ kelm_add_rules_library(KelmLookRules
     ${kelm_rules_dir}/look/LookRules.cpp)
 
 kelm_add_rules_library(KelmWidgetRules
-    ${kelm_rules_dir}/widgets/WidgetRules.cpp)
+    ${kelm_rules_dir}/widgets/WidgetRules.cpp
+    ${kelm_rules_dir}/widgets/DialogPlacement.cpp)
 
 kelm_add_rules_library(KelmPanelRules
     ${kelm_rules_dir}/panel/GraphGeometry.cpp
