@@ -72,14 +72,7 @@ void PresetActions::runFieldDialog (juce::AlertWindow* dialog, const char* focus
                                       onAnswer (*actions, result, *safeDialog);
                               });
 
-    juce::Timer::callAfterDelay (dialogs::fieldFocusDelayMs,
-                                 [safeDialog, focusField]
-                                 {
-                                     if (safeDialog == nullptr)
-                                         return;
-                                     if (auto* field = safeDialog->getTextEditor (focusField))
-                                         field->grabKeyboardFocus();
-                                 });
+    kelm::widgets::focusFieldWhenShown (*dialog, focusField);
 }
 
 void PresetActions::confirmOverwrite (int slot, std::function<void (PresetActions&)> onConfirmed)

@@ -26,4 +26,17 @@ void runDialog (juce::AlertWindow* dialog, juce::Component& owner, std::function
     dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
     placeDialog (*dialog, centreOn); // showing lays the dialog out once more, around its centre
 }
+
+void focusFieldWhenShown (juce::AlertWindow& dialog, const juce::String& field)
+{
+    juce::Timer::callAfterDelay (
+        fieldFocusDelayMs,
+        [safeDialog = juce::Component::SafePointer<juce::AlertWindow> (&dialog), field]
+        {
+            if (safeDialog == nullptr)
+                return;
+            if (auto* editor = safeDialog->getTextEditor (field))
+                editor->grabKeyboardFocus();
+        });
+}
 } // namespace kelm::widgets
