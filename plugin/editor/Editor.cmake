@@ -14,7 +14,9 @@ list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/widgets/UnifontButtons.cpp
     ${kelm_editor_dir}/widgets/DragAwareTooltipWindow.cpp
     ${kelm_editor_dir}/widgets/WidgetRules.cpp
-    ${kelm_editor_dir}/widgets/PopupMenus.cpp)
+    ${kelm_editor_dir}/widgets/PopupMenus.cpp
+    ${kelm_editor_dir}/widgets/DialogPlacement.cpp
+    ${kelm_editor_dir}/widgets/Dialogs.cpp)
 
 # The top bar: preset navigation, undo and redo, bypass, the menus and the preset dialogs.
 list(APPEND KELM_EDITOR_SOURCES
@@ -38,7 +40,9 @@ list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/panel/ResponseCurves.cpp
     ${kelm_editor_dir}/panel/SpectrumView.cpp
     ${kelm_editor_dir}/panel/GraphEditing.cpp
-    ${kelm_editor_dir}/panel/PanelControls.cpp)
+    ${kelm_editor_dir}/panel/PanelControls.cpp
+    ${kelm_editor_dir}/panel/ValueEntry.cpp
+    ${kelm_editor_dir}/panel/HandleDialog.cpp)
 
 # The window that holds them, with its scaling, and the per-user preferences.
 list(APPEND KELM_EDITOR_SOURCES

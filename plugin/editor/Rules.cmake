@@ -18,13 +18,15 @@ kelm_add_rules_library(KelmLookRules
     ${kelm_rules_dir}/look/LookRules.cpp)
 
 kelm_add_rules_library(KelmWidgetRules
-    ${kelm_rules_dir}/widgets/WidgetRules.cpp)
+    ${kelm_rules_dir}/widgets/WidgetRules.cpp
+    ${kelm_rules_dir}/widgets/DialogPlacement.cpp)
 
 kelm_add_rules_library(KelmPanelRules
     ${kelm_rules_dir}/panel/GraphGeometry.cpp
     ${kelm_rules_dir}/panel/ResponseCurves.cpp
     ${kelm_rules_dir}/panel/GraphEditing.cpp
-    ${kelm_rules_dir}/panel/PanelControls.cpp)
+    ${kelm_rules_dir}/panel/PanelControls.cpp
+    ${kelm_rules_dir}/panel/ValueEntry.cpp)
 
 kelm_add_rules_library(KelmTopbarRules
     ${kelm_rules_dir}/topbar/TopBarRules.cpp)

@@ -193,6 +193,34 @@ inline juce::Component* findMenuWindow()
     return nullptr;
 }
 
+/** The open menu's item texts, top to bottom, as a screen reader reads them; separators
+    are left out. */
+inline juce::StringArray menuItemTexts (juce::Component& menuWindow)
+{
+    juce::StringArray texts;
+    for (auto* item : menuWindow.getChildren())
+        if (auto* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle().isNotEmpty())
+            texts.add (handler->getTitle());
+    return texts;
+}
+
+/** Presses the open menu's item `text` as a screen reader would; false when it has none. */
+inline bool pickMenuItem (juce::Component& menuWindow, const juce::String& text)
+{
+    for (auto* item : menuWindow.getChildren())
+        if (auto* handler = item->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle() == text)
+            return handler->getActions().invoke (juce::AccessibilityActionType::press);
+    return false;
+}
+
+/** The message of an alert window (its description is the title, ". " and the message). */
+inline juce::String alertMessage (const juce::AlertWindow& alert)
+{
+    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
+}
+
 /** The alert window currently on the desktop whose title is `title`, or null. */
 inline juce::AlertWindow* findAlertWindow (const juce::String& title = {})
 {

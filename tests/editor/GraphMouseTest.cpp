@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/panel/GraphEditing.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/widgets/DialogPlacement.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +60,11 @@ struct PaintCounter final : juce::Component
 const juce::Point<int> rightColumnGap{ 1030, 5 };
 const juce::Point<int> tabStripGap{ 20, 5 };
 
+/** The graph menu's item over the bell, and the dialog it opens. */
+constexpr const char* editBell = "Edit Bell values...";
+constexpr const char* bellDialog = "Bell values";
+constexpr float bellQ = 0.707f;
+
 /** At the design size the plot is 942 pixels wide for three decades, and the level axis
     runs 15 dB per 260 pixels. */
 constexpr int pixelsPerDecade = 314;
@@ -76,6 +83,13 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        for (auto* dialog = kelm::test::findAlertWindow(); dialog != nullptr;
+             dialog = kelm::test::findAlertWindow())
+        {
+            const juce::Component::SafePointer<juce::Component> closing (dialog);
+            dialog->exitModalState (0);
+            EXPECT_TRUE (pumpUntil ([&] { return closing == nullptr; }));
+        }
         if (editor != nullptr && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
             kelm::test::releaseMouse (*editor, {});
         juce::ModifierKeys::currentModifiers = {};
@@ -104,6 +118,65 @@ protected:
     {
         warpPointer (panelPoint);
         kelm::test::moveMouse (*editor, at (panelPoint));
+    }
+
+    /** Right-clicks a panel point: the menu's window, or null when none opens. The button
+        stays down until the test lets go. */
+    juce::Component* openMenuAt (juce::Point<int> panelPoint)
+    {
+        EXPECT_TRUE (pumpUntil ([] { return findMenuWindow() == nullptr; }));
+        move (panelPoint);
+        kelm::test::pressMouse (*editor, at (panelPoint),
+                                juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        return findMenuWindow();
+    }
+
+    /** Right-clicks channel A's bell and picks the item that types its values: the dialog,
+        or null. */
+    juce::AlertWindow* openBellDialog()
+    {
+        const auto bell = handles().bell;
+        auto* menu = openMenuAt (bell);
+        EXPECT_NE (menu, nullptr);
+        if (menu == nullptr)
+            return nullptr;
+        EXPECT_TRUE (kelm::test::pickMenuItem (*menu, editBell));
+        kelm::test::releaseMouse (*editor, at (bell));
+        EXPECT_TRUE (pumpUntil ([] { return kelm::test::findAlertWindow (bellDialog) != nullptr; }));
+        return kelm::test::findAlertWindow (bellDialog);
+    }
+
+    /** Types into the dialog's fields, "Frequency", "Gain" and "Q" in turn. */
+    static void type (juce::AlertWindow& dialog, std::initializer_list<const char*> texts)
+    {
+        const char* fields[] = { "Frequency", "Gain", "Q" };
+        int i = 0;
+        for (const auto* text : texts)
+        {
+            auto* field = dialog.getTextEditor (fields[i++]);
+            ASSERT_NE (field, nullptr);
+            field->setText (juce::String::fromUTF8 (text));
+        }
+    }
+
+    static void click (juce::AlertWindow& dialog, const char* button)
+    {
+        auto* b = kelm::test::findAlertButton (dialog, button);
+        ASSERT_NE (b, nullptr) << button;
+        b->triggerClick();
+    }
+
+    /** Channel A's bell and channel B's, linked: 1 kHz, 0 dB, Q 0.707 (shown rounded). */
+    void setLinkedBell()
+    {
+        for (const auto* channel : { "A", "B" })
+        {
+            set (juce::String ("outMidF") + channel, 1000.0f);
+            set (juce::String ("outMidG") + channel, 0.0f);
+            set (juce::String ("outMidQ") + channel, bellQ);
+        }
+        settle();
+        ASSERT_TRUE (row().isLinked());
     }
 
     /** Gives the window the keyboard focus, as a window manager would on a click: the
@@ -557,5 +630,177 @@ TEST_F (GraphMouse, TheReadOutRepaintsOnlyWhileItMoves)
     EXPECT_GT (graphPaintsAfter (at (emptyGraph)), 0);
     EXPECT_GT (graphPaintsAfter ({ -20, -20 }), 0) << "leaving the window switches it off";
     EXPECT_FALSE (row().hoverActive);
+}
+//==============================================================================
+// Typing a handle's values: over a handle the graph's menu opens a dialog for them.
+
+TEST_F (GraphMouse, OnlyAHandleOfTheEditedModeOffersToTypeItsValues)
+{
+    // Clear of the bell's bar ends, which at the defaults lie over the bass tilt.
+    set ("outHpA", 100.0f);
+    set ("outBassTiltFA", 100.0f);
+    settle();
+    const struct
+    {
+        const char* situation;
+        bool modeX;
+        std::function<juce::Point<int> (const kelm::edit::Handles&)> spot;
+        const char* firstItem;
+    } rows[] = {
+        { "empty graph", false, [] (const kelm::edit::Handles&) { return juce::Point<int> (400, 60); },
+          "Copy Ch L ==> Ch R" },
+        { "the high-pass", false, [] (const kelm::edit::Handles& h) { return h.highPass; },
+          "Edit High-Pass values..." },
+        { "a bell bar end", false,
+          [] (const kelm::edit::Handles& h) { return h.bell + juce::Point<int> ((int) h.bellQSpread, 0); },
+          editBell },
+        { "the bass tilt", true, [] (const kelm::edit::Handles& h) { return h.bassTilt; },
+          "Edit Bass Tilt values..." },
+    };
+    for (const auto& r : rows)
+    {
+        set ("outEqModeXA", r.modeX ? 1.0f : 0.0f);
+        settle();
+        const auto spot = r.spot (handles());
+        auto* menu = openMenuAt (spot);
+        ASSERT_NE (menu, nullptr) << r.situation;
+        const auto texts = kelm::test::menuItemTexts (*menu);
+        EXPECT_EQ (texts[0], juce::String (r.firstItem)) << r.situation;
+        EXPECT_EQ (texts.size(), juce::String (r.firstItem).startsWith ("Edit") ? 7 : 6) << r.situation;
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        kelm::test::releaseMouse (*editor, at (spot));
+    }
+}
+
+/** The bell's values typed in its dialog, the button pressed, and what the parameters then
+    hold. */
+struct TypedRow
+{
+    const char* name;
+    const char *frequency, *gain, *q; // UTF-8
+    const char* button;
+    float midF, midG, midQ;
+    size_t undoSteps;
+};
+
+class TypedValues : public GraphMouse, public testing::WithParamInterface<TypedRow>
+{
+};
+
+TEST_P (TypedValues, AreWrittenAsOneUndoStepThatTheLinkFollows)
+{
+    const auto& r = GetParam();
+    setLinkedBell();
+    const auto undoSteps = processor.undoSteps();
+
+    auto* dialog = openBellDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("Frequency"), "1.00 kHz") << "as the read-out shows them";
+    EXPECT_EQ (dialog->getTextEditorContents ("Gain"), "+0.0 dB");
+    EXPECT_EQ (dialog->getTextEditorContents ("Q"), "0.71");
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect (editor->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto bounds = dialog->getScreenBounds();
+    EXPECT_EQ (bounds, kelm::widgets::dialogPlacement (editor->getScreenBounds(), display->userArea,
+                                                       { bounds.getWidth(), bounds.getHeight() }))
+        << "centred on the editor, on screen";
+
+    type (*dialog, { r.frequency, r.gain, r.q });
+    click (*dialog, r.button);
+    ASSERT_TRUE (pumpUntil ([] { return kelm::test::findAlertWindow (bellDialog) == nullptr; }));
+    settle();
+
+    for (const auto* channel : { "A", "B" })
+    {
+        const juce::String c (channel);
+        EXPECT_NEAR (value ("outMidF" + c), r.midF, r.midF * 1.0e-4f) << c;
+        EXPECT_NEAR (value ("outMidG" + c), r.midG, 1.0e-4f) << c;
+        EXPECT_NEAR (value ("outMidQ" + c), r.midQ, 1.0e-4f) << c;
+    }
+    EXPECT_EQ (processor.undoSteps(), undoSteps + r.undoSteps);
+    if (r.undoSteps == 0)
+        return;
+
+    processor.undo();
+    for (const auto* channel : { "A", "B" })
+    {
+        const juce::String c (channel);
+        EXPECT_FLOAT_EQ (value ("outMidF" + c), 1000.0f) << c;
+        EXPECT_FLOAT_EQ (value ("outMidG" + c), 0.0f) << c;
+        EXPECT_NEAR (value ("outMidQ" + c), bellQ, 1.0e-6f) << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Bell, TypedValues,
+    testing::Values (TypedRow{ "Typed", "2k", "-3 dB", "2", "OK", 2000.0f, -3.0f, 2.0f, 1 },
+                     TypedRow{ "UnitsAndSigns", "500 Hz",
+                               "\xe2\x88\x92"
+                               "4.5dB",
+                               "Q 0.5", "OK", 500.0f, -4.5f, 0.5f, 1 },
+                     TypedRow{ "Clamped", "30 kHz", "+20", "0.1", "OK", 20000.0f, 12.0f, 0.3f, 1 },
+                     TypedRow{ "OneField", "1.00 kHz", "+0.0 dB", "4", "OK", 1000.0f, 0.0f, 4.0f, 1 },
+                     // The shown Q is rounded: left as it is, it is not written.
+                     TypedRow{ "Untouched", "1.00 kHz", "+0.0 dB", "0.71", "OK", 1000.0f, 0.0f, bellQ, 0 },
+                     TypedRow{ "SameValues", "1000", "0", "0.707", "OK", 1000.0f, 0.0f, bellQ, 0 },
+                     TypedRow{ "Cancelled", "2k", "-3", "2", "Cancel", 1000.0f, 0.0f, bellQ, 0 }),
+    [] (const testing::TestParamInfo<TypedRow>& row) { return std::string (row.param.name); });
+
+TEST_F (GraphMouse, BadTextKeepsTheDialogOpenSayingWhyAndChangesNothing)
+{
+    setLinkedBell();
+    const auto undoSteps = processor.undoSteps();
+    auto* dialog = openBellDialog();
+    ASSERT_NE (dialog, nullptr);
+
+    const struct
+    {
+        const char *frequency, *gain, *q;
+        const char* message;
+    } rows[] = {
+        { "3 dB", "-3", "2", "Frequency: in Hz or kHz only, like 2k or 2000 Hz" },
+        { "2k", "2k", "2", "Gain: in dB only, like -3 or +4.5 dB" },
+        { "2k", "-3", "", "Q: empty; type a number, like 0.7 or 2" },
+        { "inf", "-3", "2", "Frequency: type a number, like 2k or 2000 Hz" },
+    };
+    for (const auto& r : rows)
+    {
+        type (*dialog, { r.frequency, r.gain, r.q });
+        click (*dialog, "OK");
+        EXPECT_TRUE (pumpUntil ([&] { return kelm::test::alertMessage (*dialog) == r.message; }))
+            << kelm::test::alertMessage (*dialog);
+        ASSERT_EQ (kelm::test::findAlertWindow (bellDialog), dialog) << "still open";
+        EXPECT_EQ (dialog->getTextEditorContents ("Gain"), r.gain) << "with the user's text";
+        EXPECT_FLOAT_EQ (value ("outMidFA"), 1000.0f) << r.message;
+        EXPECT_FLOAT_EQ (value ("outMidGA"), 0.0f) << r.message;
+        EXPECT_NEAR (value ("outMidQA"), bellQ, 1.0e-6f) << r.message;
+        EXPECT_EQ (processor.undoSteps(), undoSteps) << r.message;
+    }
+
+    // Corrected, it is written.
+    type (*dialog, { "2k", "-3", "2" });
+    click (*dialog, "OK");
+    ASSERT_TRUE (pumpUntil ([] { return kelm::test::findAlertWindow (bellDialog) == nullptr; }));
+    settle();
+    EXPECT_NEAR (value ("outMidFA"), 2000.0f, 0.2f);
+    EXPECT_FLOAT_EQ (value ("outMidGA"), -3.0f);
+    EXPECT_FLOAT_EQ (value ("outMidQA"), 2.0f);
+    EXPECT_EQ (processor.undoSteps(), undoSteps + 1);
+}
+
+TEST_F (GraphMouse, TheDialogOutlivingTheEditorWritesNothing)
+{
+    setLinkedBell();
+    auto* dialog = openBellDialog();
+    ASSERT_NE (dialog, nullptr);
+    type (*dialog, { "2k", "-3", "2" });
+    editor.reset();
+    settle();
+
+    click (*dialog, "OK");
+    ASSERT_TRUE (pumpUntil ([] { return kelm::test::findAlertWindow (bellDialog) == nullptr; }));
+    EXPECT_FLOAT_EQ (value ("outMidFA"), 1000.0f);
+    EXPECT_FLOAT_EQ (value ("outMidGA"), 0.0f);
 }
 } // namespace

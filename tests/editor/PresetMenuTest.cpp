@@ -14,6 +14,7 @@
 
 namespace
 {
+using kelm::test::alertMessage;
 using kelm::test::answerAlert;
 using kelm::test::findAlertWindow;
 using kelm::test::pumpMessages;
@@ -25,12 +26,6 @@ constexpr int barHeight = 38;
 constexpr const char* valueId = "mix";
 constexpr const char* overwriteTitle = "Overwrite preset slot?";
 constexpr const char* replaceBankTitle = "Replace entire preset bank?";
-
-/** The message of an alert window (its description is the title, ". " and the message). */
-juce::String messageOf (const juce::AlertWindow& alert)
-{
-    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
-}
 
 juce::AlertWindow* waitForAlert (const juce::String& title)
 {
@@ -294,7 +289,7 @@ TEST_F (PresetMenuTest, SaveStoresAtOnceInAnEmptySlotAndAsksInAnOccupiedOne)
     choose (presetItem::save);
     auto* question = waitForAlert (overwriteTitle);
     ASSERT_NE (question, nullptr);
-    EXPECT_EQ (messageOf (*question), "Overwrite slot 12 (\"Lead\")?");
+    EXPECT_EQ (alertMessage (*question), "Overwrite slot 12 (\"Lead\")?");
     answerAlert (overwriteTitle, "Cancel");
     EXPECT_EQ (storedValue (12), 0.5f);
 
@@ -342,7 +337,8 @@ TEST_F (PresetMenuTest, SaveAsWithAFullBankProposesSlotOneAndAsksBeforeOverwriti
         {
             auto* question = waitForAlert (overwriteTitle);
             ASSERT_NE (question, nullptr) << row.slotField;
-            EXPECT_EQ (messageOf (*question), "Overwrite slot 12 (\"" + processor.getSlotName (12) + "\")?");
+            EXPECT_EQ (alertMessage (*question),
+                       "Overwrite slot 12 (\"" + processor.getSlotName (12) + "\")?");
             answerAlert (overwriteTitle, row.overwriteAnswer);
         }
         pumpMessages (50);
@@ -376,7 +372,7 @@ TEST_F (PresetMenuTest, RenameKeepsTheNameWhenTheFieldIsBlank)
         choose (presetItem::rename);
         auto* dialog = waitForAlert ("Rename/Edit preset");
         ASSERT_NE (dialog, nullptr);
-        EXPECT_EQ (messageOf (*dialog), "Rename/Edit slot 5");
+        EXPECT_EQ (alertMessage (*dialog), "Rename/Edit slot 5");
         EXPECT_EQ (dialog->getTextEditorContents ("name"), processor.getSlotName (5));
         fillAndAnswer ("Rename/Edit preset", { { "name", row.typed } }, "OK");
         EXPECT_EQ (processor.getSlotName (5), row.name) << '"' << row.typed << '"';
@@ -394,7 +390,7 @@ TEST_F (PresetMenuTest, CopyThenPasteLoadsThePresetIntoTheChosenSlot)
     choose (presetItem::paste);
     auto* prompt = waitForAlert ("Paste preset into slot...");
     ASSERT_NE (prompt, nullptr);
-    EXPECT_EQ (messageOf (*prompt), "Destination slot (1-127):");
+    EXPECT_EQ (alertMessage (*prompt), "Destination slot (1-127):");
     EXPECT_EQ (prompt->getTextEditorContents ("slot"), "1"); // slot 3 is taken
     fillAndAnswer ("Paste preset into slot...", { { "slot", "5" } }, "OK");
 
@@ -444,7 +440,7 @@ TEST_F (PresetMenuTest, PasteOffersOnlyTextThatMentionsASlotAndReportsARefusal)
         {
             auto* report = waitForAlert ("Paste");
             ASSERT_NE (report, nullptr) << row.clipboard;
-            EXPECT_EQ (messageOf (*report), expected);
+            EXPECT_EQ (alertMessage (*report), expected);
             answerAlert ("Paste", "OK");
         }
         EXPECT_EQ (processor.getNumOccupiedSlots(), 0) << row.clipboard;
@@ -470,7 +466,7 @@ TEST_F (PresetMenuTest, ImportIntoAnOccupiedSlotAsksBeforeReplacingIt)
     fillAndAnswer ("Import preset into slot...", { { "slot", "6" } }, "OK");
     auto* report = waitForAlert ("Import preset");
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (messageOf (*report),
+    EXPECT_EQ (alertMessage (*report),
                refusalReport ([&] (KelmAudioProcessor& scratch, juce::String& reason)
                               { return scratch.importSlotFromFile (7, nextFile, &reason); },
                               "Could not import preset. The file may be missing, malformed, or from an "
@@ -486,7 +482,7 @@ TEST_F (PresetMenuTest, ImportIntoAnOccupiedSlotAsksBeforeReplacingIt)
         fillAndAnswer ("Import preset into slot...", { { "slot", "4" } }, "OK");
         auto* question = waitForAlert (overwriteTitle);
         ASSERT_NE (question, nullptr);
-        EXPECT_EQ (messageOf (*question), "Overwrite slot 4 (\"Keep\")?");
+        EXPECT_EQ (alertMessage (*question), "Overwrite slot 4 (\"Keep\")?");
         answerAlert (overwriteTitle, answer);
     }
     pumpMessages (50);
@@ -521,8 +517,8 @@ TEST_F (PresetMenuTest, ExportProposesTheSlotNameInTheLastFolderAndReportsAFailu
     choose (presetItem::exportPreset);
     auto* report = waitForAlert ("Export preset");
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (messageOf (*report), "Export failed. " + reason);
-    EXPECT_FALSE (messageOf (*report).contains ("disk space"));
+    EXPECT_EQ (alertMessage (*report), "Export failed. " + reason);
+    EXPECT_FALSE (alertMessage (*report).contains ("disk space"));
 }
 
 //==============================================================================
@@ -547,7 +543,7 @@ TEST_F (PresetMenuTest, BankImportAsksFirstAndLeavesTheBankWhenTheFileIsNoBank)
         choose (presetItem::importBank);
         auto* question = waitForAlert (replaceBankTitle);
         ASSERT_NE (question, nullptr);
-        EXPECT_EQ (messageOf (*question),
+        EXPECT_EQ (alertMessage (*question),
                    "This will erase all 3 used slot(s) and replace them with the file's contents. Continue?");
         answerAlert (replaceBankTitle, row.answer);
 
@@ -555,7 +551,7 @@ TEST_F (PresetMenuTest, BankImportAsksFirstAndLeavesTheBankWhenTheFileIsNoBank)
         {
             auto* report = waitForAlert ("Import bank");
             ASSERT_NE (report, nullptr) << row.fileText;
-            EXPECT_EQ (messageOf (*report),
+            EXPECT_EQ (alertMessage (*report),
                        refusalReport ([&] (KelmAudioProcessor& scratch, juce::String& reason)
                                       { return scratch.importBankFromFile (nextFile, &reason); },
                                       "File is not a valid Kelm preset bank."));
@@ -607,7 +603,7 @@ TEST_F (PresetMenuTest, BankExportThenImportRestoresTheBankAndAnEmptyBankEmpties
     choose (presetItem::exportBank);
     auto* report = waitForAlert ("Export bank");
     ASSERT_NE (report, nullptr);
-    EXPECT_EQ (messageOf (*report), "Export failed. " + reason);
+    EXPECT_EQ (alertMessage (*report), "Export failed. " + reason);
 }
 
 TEST_F (PresetMenuTest, TheLastFolderUsedOutlivesThePanel)
@@ -755,7 +751,7 @@ TEST_F (PresetMenuTest, AboutBoxStartsWithTheVersion)
     auto* about = waitForAlert ("About Kelm");
     ASSERT_NE (about, nullptr);
 
-    const auto lines = juce::StringArray::fromLines (messageOf (*about));
+    const auto lines = juce::StringArray::fromLines (alertMessage (*about));
     ASSERT_EQ (lines.size(), 5);
     EXPECT_EQ (lines[0], "Kelm v1.0.0");
     EXPECT_TRUE (lines[1].contains ("Kelm Dev") && lines[1].contains ("Corvane")) << lines[1];

@@ -1,6 +1,7 @@
 #include "editor/topbar/TopPanel.h"
 #include "EditorTestSupport.h"
 #include "editor/prefs/EditorPrefs.h"
+#include "editor/widgets/DialogPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -617,8 +618,8 @@ TEST_F (EditorDialogs, OpenCentredOnTheEditorWholeAndOnTheScreen)
             const auto where = juce::String (row.title) + " at " + editorAt.toString();
 
             EXPECT_TRUE (userArea.contains (bounds)) << where << ": " << bounds.toString();
-            EXPECT_EQ (bounds, kelm::topbar::dialogPlacement (editorOnScreen, userArea,
-                                                              { bounds.getWidth(), bounds.getHeight() }))
+            EXPECT_EQ (bounds, kelm::widgets::dialogPlacement (editorOnScreen, userArea,
+                                                               { bounds.getWidth(), bounds.getHeight() }))
                 << where;
             for (int i = 0; i < dialog->getNumButtons(); ++i)
                 EXPECT_TRUE (dialog->getLocalBounds().contains (dialog->getButton (i)->getBounds()))

@@ -543,6 +543,35 @@ TEST (GraphMenu, CopyItemsNameTheChannelsAndOneDisplayItemIsTicked)
     }
 }
 
+TEST (GraphMenu, OverAHandleTheFirstItemTypesItsValues)
+{
+    struct Case
+    {
+        HitZone handle;
+        const char* text;
+    };
+    const Case cases[] = { { HitZone::bell, "Edit Bell values..." },
+                           { HitZone::bellQ, "Edit Bell values..." },
+                           { HitZone::highPass, "Edit High-Pass values..." },
+                           { HitZone::lowPass, "Edit Low-Pass values..." },
+                           { HitZone::bassTilt, "Edit Bass Tilt values..." },
+                           { HitZone::trebleTilt, "Edit Treble Tilt values..." } };
+    const auto elsewhere = graphMenuItems (false, true, false);
+    for (const auto& c : cases)
+    {
+        const auto items = graphMenuItems (false, true, false, c.handle);
+        ASSERT_EQ (items.size(), elsewhere.size() + 1) << c.text;
+        EXPECT_EQ (items[0].id, menu::editHandle);
+        EXPECT_EQ (items[0].text, c.text);
+        EXPECT_TRUE (items[0].enabled);
+        EXPECT_TRUE (items[1].separatorBefore) << "the copies follow below a separator";
+        for (size_t i = 1; i < items.size(); ++i)
+            EXPECT_EQ (items[i].text, elsewhere[i - 1].text);
+    }
+    for (const auto& item : elsewhere)
+        EXPECT_NE (item.id, menu::editHandle) << "no handle, no item";
+}
+
 TEST (GraphMenu, ResultsCopyChannelsOrPickTheSpectra)
 {
     using Kind = MenuAction::Kind;
@@ -557,7 +586,8 @@ TEST (GraphMenu, ResultsCopyChannelsOrPickTheSpectra)
         { 0, Kind::none, 0, 0, false, false },        { 1, Kind::copyChannel, 0, 1, false, false },
         { 2, Kind::copyChannel, 1, 0, false, false }, { 3, Kind::showSpectra, 0, 0, true, false },
         { 4, Kind::showSpectra, 0, 0, false, true },  { 5, Kind::showSpectra, 0, 0, true, true },
-        { 6, Kind::showSpectra, 0, 0, false, false }, { 7, Kind::none, 0, 0, false, false }
+        { 6, Kind::showSpectra, 0, 0, false, false }, { 7, Kind::editHandle, 0, 0, false, false },
+        { 8, Kind::none, 0, 0, false, false }
     };
     for (const auto& c : cases)
     {

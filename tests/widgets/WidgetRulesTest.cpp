@@ -1,4 +1,5 @@
 #include "editor/widgets/WidgetRules.h"
+#include "editor/widgets/DialogPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,39 @@ TEST (HoverRule, NearMeansWithinHalfTheHeight)
     EXPECT_FALSE (isNearThumb (58, 50.0, 15));
     EXPECT_TRUE (isNearThumb (0, 0.0, 0));
     EXPECT_FALSE (isNearThumb (1, 0.0, 0));
+}
+
+TEST (DialogRules, DialogsOpenCentredOnTheEditorAndInsideTheDisplay)
+{
+    const juce::Rectangle<int> area (0, 30, 1920, 1050); // below a 30 px panel
+    const juce::Point<int> size (400, 200);
+    struct Row
+    {
+        const char* situation;
+        juce::Rectangle<int> editor, area;
+        juce::Point<int> size;
+        juce::Rectangle<int> expected;
+    };
+    const Row rows[] = {
+        { "centred on the editor", { 100, 100, 1220, 636 }, area, size, { 510, 318, 400, 200 } },
+        { "editor off the left and top", { -1000, -600, 1220, 636 }, area, size, { 0, 30, 400, 200 } },
+        { "editor off the right and bottom", { 1500, 900, 1220, 636 }, area, size, { 1520, 880, 400, 200 } },
+        { "taller than the display: top at the area's top",
+          { 100, 100, 1220, 636 },
+          area,
+          { 400, 2000 },
+          { 510, 30, 400, 2000 } },
+        { "wider than the display: left at the area's left",
+          { 100, 100, 1220, 636 },
+          area,
+          { 3000, 200 },
+          { 0, 318, 3000, 200 } },
+        { "a second display to the left",
+          { -1500, 200, 1220, 636 },
+          { -1920, 0, 1920, 1080 },
+          size,
+          { -1090, 418, 400, 200 } },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (dialogPlacement (row.editor, row.area, row.size), row.expected) << row.situation;
 }

@@ -3,6 +3,7 @@
 #include "editor/panel/PanelControls.h"
 #include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
+#include "editor/panel/ValueEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,8 @@ constexpr const char* displayInput = "display input";
 constexpr const char* displayOutput = "display output";
 constexpr const char* displayBoth = "display both";
 constexpr const char* displayOff = "display off";
+constexpr const char* editStart = "Edit ";
+constexpr const char* editEnd = " values...";
 } // namespace texts
 
 juce::String utf8 (const char* text)
@@ -448,20 +451,23 @@ Readout readoutAt (const graph::Layout& l, juce::Point<int> p, const StripSettin
 }
 
 //==============================================================================
-std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput)
+std::vector<MenuRow> graphMenuItems (bool midSide, bool showInput, bool showOutput, HitZone handle)
 {
     const auto a = panel::channelName (0, midSide);
     const auto b = panel::channelName (1, midSide);
     const auto copy = [] (const juce::String& from, const juce::String& to)
     { return texts::copyStart + from + texts::copyArrow + to; };
 
-    std::array<MenuRow, menu::numItems> items;
-    items[0] = { menu::copyAToB, copy (a, b) };
-    items[1] = { menu::copyBToA, copy (b, a) };
-    items[2] = { menu::displayInput, texts::displayInput, true, true, showInput && ! showOutput };
-    items[3] = { menu::displayOutput, texts::displayOutput, true, false, showOutput && ! showInput };
-    items[4] = { menu::displayBoth, texts::displayBoth, true, false, showInput && showOutput };
-    items[5] = { menu::displayOff, texts::displayOff, true, false, ! showInput && ! showOutput };
+    std::vector<MenuRow> items;
+    const auto fields = handleFields (handle);
+    if (fields.has_value())
+        items.push_back ({ menu::editHandle, texts::editStart + fields->name + texts::editEnd });
+    items.push_back ({ menu::copyAToB, copy (a, b), true, fields.has_value() });
+    items.push_back ({ menu::copyBToA, copy (b, a) });
+    items.push_back ({ menu::displayInput, texts::displayInput, true, true, showInput && ! showOutput });
+    items.push_back ({ menu::displayOutput, texts::displayOutput, true, false, showOutput && ! showInput });
+    items.push_back ({ menu::displayBoth, texts::displayBoth, true, false, showInput && showOutput });
+    items.push_back ({ menu::displayOff, texts::displayOff, true, false, ! showInput && ! showOutput });
     return items;
 }
 
@@ -486,6 +492,8 @@ MenuAction menuAction (int result) noexcept
             return show (true, true);
         case menu::displayOff:
             return show (false, false);
+        case menu::editHandle:
+            return { MenuAction::Kind::editHandle };
         default:
             return {};
     }

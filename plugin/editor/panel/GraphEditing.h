@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 /** The rules of editing the EQ graph with the mouse: which handle a point grabs, what a
     drag writes, what a double-click resets, the read-out over empty graph, the context
@@ -243,12 +244,14 @@ inline constexpr int displayInput = 3;
 inline constexpr int displayOutput = 4;
 inline constexpr int displayBoth = 5;
 inline constexpr int displayOff = 6;
-inline constexpr int numItems = 6;
+inline constexpr int editHandle = 7;
 } // namespace menu
 
-/** The items in order, named after the channels ("L"/"R", "M"/"S" in M/S) and ticked
-    after the spectra shown. */
-std::array<MenuRow, menu::numItems> graphMenuItems (bool midSide, bool showInput, bool showOutput);
+/** The items in order: opened over a handle (`handle`, none elsewhere), first the item
+    that types its values ("Edit Bell values..."); then the copies, named after the
+    channels ("L"/"R", "M"/"S" in M/S), and the spectra, ticked after those shown. */
+std::vector<MenuRow> graphMenuItems (bool midSide, bool showInput, bool showOutput,
+                                     HitZone handle = HitZone::none);
 
 /** What a menu result does. */
 struct MenuAction
@@ -257,7 +260,9 @@ struct MenuAction
     {
         none,
         copyChannel,
-        showSpectra
+        showSpectra,
+        /** Open the dialog for the values of the handle the menu was opened over. */
+        editHandle
     };
 
     Kind kind = Kind::none;

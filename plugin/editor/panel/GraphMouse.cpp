@@ -1,3 +1,4 @@
+#include "editor/panel/HandleDialog.h"
 #include "editor/panel/OutFilterRow.h"
 #include "editor/widgets/PopupMenus.h"
 
@@ -5,15 +6,16 @@
 #include <optional>
 
 // Editing the graph with the mouse: grabbing and dragging the edited channel's handles,
-// double-click resets, the read-out over empty graph, the copy and spectrum menu and the
-// handles' tooltips. The rules live in kelm::edit; this file reads the parameters, calls
-// them and writes the results.
+// double-click resets, the read-out over empty graph, the graph's menu (with the dialog
+// that types a handle's values) and the handles' tooltips. The rules live in kelm::edit;
+// this file reads the parameters, calls them and writes the results.
 //
 // A drag writes through the hidden sliders, whose attachments hand each value to the
 // edited channel's parameter. The drag is one user edit: its gesture begins with the first
 // step that changes a value, over every parameter the grabbed handle moves (channel B's
 // too while linked), and ends with the release, so the host and the undo history see one
-// edit. Double-click resets and the menu's copies are one edit each as well.
+// edit. Double-click resets, the menu's copies and the values typed in a handle's dialog
+// are one edit each as well.
 
 namespace
 {
@@ -86,7 +88,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     // The menu leaves whatever a drag holds alone: a right-click grabs nothing.
     if (e.mods.isPopupMenu())
     {
-        showGraphMenu();
+        showGraphMenu (position, e.mods.isCommandDown());
         return;
     }
 
@@ -287,26 +289,32 @@ void OutFilterRow::writeSlider (const kelm::edit::SliderWrite& write)
 }
 
 //==============================================================================
-void OutFilterRow::showGraphMenu()
+void OutFilterRow::showGraphMenu (juce::Point<int> position, bool beneath)
 {
-    auto menu =
-        kelm::buildMenu (kelm::edit::graphMenuItems (isMidSide(), showInputSpectrum, showOutputSpectrum));
+    // Over a handle the menu offers to type its values: the handle a press there grabs.
+    const auto values = editedValues();
+    const auto handle = kelm::edit::zoneAt (graphLayout(), position, values, values.isModeX(), beneath);
+    auto menu = kelm::buildMenu (
+        kelm::edit::graphMenuItems (isMidSide(), showInputSpectrum, showOutputSpectrum, handle));
 
     // The menu may outlive the panel: the result is applied only while the panel exists.
     menu.showMenuAsync (juce::PopupMenu::Options(),
-                        [panel = juce::Component::SafePointer<OutFilterRow> (this)] (int result)
+                        [panel = juce::Component::SafePointer<OutFilterRow> (this), handle] (int result)
                         {
                             if (panel != nullptr)
-                                panel->applyGraphMenuResult (result);
+                                panel->applyGraphMenuResult (result, handle);
                         });
 }
 
-void OutFilterRow::applyGraphMenuResult (int result)
+void OutFilterRow::applyGraphMenuResult (int result, kelm::edit::HitZone handle)
 {
     const auto action = kelm::edit::menuAction (result);
 
     switch (action.kind)
     {
+        case kelm::edit::MenuAction::Kind::editHandle:
+            editHandleValues (handle);
+            break;
         case kelm::edit::MenuAction::Kind::copyChannel:
             copyChannelParams (action.from, action.to);
             break;
@@ -317,6 +325,45 @@ void OutFilterRow::applyGraphMenuResult (int result)
         case kelm::edit::MenuAction::Kind::none:
             break;
     }
+}
+
+void OutFilterRow::editHandleValues (kelm::edit::HitZone handle)
+{
+    const auto fields = kelm::edit::handleFields (handle);
+    if (! fields.has_value())
+        return;
+
+    const int channel = editedChannel();
+    juce::StringArray shown;
+    for (const auto param : fields->params)
+        shown.add (
+            kelm::edit::fieldText (param, params.realValueOf (params.idsOf (param).forChannel (channel))));
+
+    // The dialog may outlive the panel: its values are written only while the panel exists.
+    kelm::panel::openHandleDialog (*this, *fields, shown,
+                                   [panel = juce::Component::SafePointer<OutFilterRow> (this),
+                                    channel] (const std::vector<kelm::edit::SliderWrite>& typed)
+                                   {
+                                       if (panel != nullptr)
+                                           panel->writeTypedValues (channel, typed);
+                                   });
+}
+
+void OutFilterRow::writeTypedValues (int channel, const std::vector<kelm::edit::SliderWrite>& typed)
+{
+    // The values belong to the channel the dialog was opened for; the dialog holds the
+    // editor's input while open, so that is still the edited one.
+    if (channel != editedChannel())
+        return;
+
+    // One edit over all the fields: one gesture, one undo step, none when nothing changes.
+    auto writes = newWrites();
+    for (const auto& value : typed)
+    {
+        const auto& ids = params.roleIds[indexOf (value.role)];
+        writes.write (ids, channel, params.normalisedOf (ids.forChannel (channel), value.value));
+    }
+    commit (writes);
 }
 
 //==============================================================================

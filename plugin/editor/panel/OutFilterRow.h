@@ -136,7 +136,8 @@ public:
     /** The graph is edited with the mouse (GraphMouse.cpp): a press grabs the
         edited channel's handle under the pointer and a drag moves it through the hidden
         sliders, a double-click resets the filter under the pointer, a popup-menu click
-        opens the copy and spectrum menu, and a move over empty graph shows the read-out. */
+        opens the copy and spectrum menu (over a handle, with an item that opens a dialog
+        to type its values), and a move over empty graph shows the read-out. */
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -239,9 +240,15 @@ private:
     kelm::panel::GraphPainter::DragReadout dragReadout (const kelm::StripSettings& values) const;
     /** The tooltip of the handle under the mouse, or empty. */
     juce::String handleTooltipAtMouse() const;
-    /** Opens the copy and spectrum menu at the mouse. */
-    void showGraphMenu();
-    void applyGraphMenuResult (int result);
+    /** Opens the graph's menu at the mouse, for a popup-menu click at `position`
+        (`beneath`: with Ctrl or Cmd, as a press). */
+    void showGraphMenu (juce::Point<int> position, bool beneath);
+    /** `handle`: what the click that opened the menu was over. */
+    void applyGraphMenuResult (int result, kelm::edit::HitZone handle);
+    /** Opens the dialog that types the values of the edited channel's handle. */
+    void editHandleValues (kelm::edit::HitZone handle);
+    /** Writes the values typed for `channel` in a handle's dialog as one user edit. */
+    void writeTypedValues (int channel, const std::vector<kelm::edit::SliderWrite>& typed);
     // End of mouse editing
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OutFilterRow)

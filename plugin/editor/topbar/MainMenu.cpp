@@ -5,6 +5,7 @@
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProductInfo.h"
 #include "editor/topbar/TopBarRules.h"
+#include "editor/widgets/Dialogs.h"
 #include "editor/widgets/PopupMenus.h"
 
 namespace
@@ -145,7 +146,7 @@ void MainMenu::showAboutBox()
                          + juce::String::fromUTF8 (texts::aboutAuthors) + "\n"
                          + juce::String::fromUTF8 (texts::aboutRights) + "\n\n" + texts::aboutContact
                          + kelm::product::contactAddress;
-    kelm::topbar::runDialog (
+    kelm::widgets::runDialog (
         kelm::topbar::makeMessage (juce::MessageBoxIconType::InfoIcon, texts::aboutTitle, message), owner,
         [] (int) {});
 }

@@ -3,6 +3,7 @@
 #include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProcessorBank.h"
+#include "editor/widgets/Dialogs.h"
 
 // Storing and naming slots: Save, Save As, Rename and the destination prompt, with the
 // dialogs and confirmations they run. The exchange of presets and banks is in
@@ -11,22 +12,6 @@ namespace dialogs = kelm::topbar::dialogs;
 
 namespace kelm::topbar
 {
-void runDialog (juce::AlertWindow* dialog, juce::Component& owner, std::function<void (int)> onResult)
-{
-    const juce::Component* editor = owner.findParentComponentOfClass<juce::AudioProcessorEditor>();
-    const auto editorOnScreen = (editor != nullptr ? editor : &owner)->getScreenBounds();
-    const auto place = [dialog, editorOnScreen]
-    {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorOnScreen);
-        if (display != nullptr)
-            dialog->setBounds (dialogPlacement (editorOnScreen, display->userArea,
-                                                { dialog->getWidth(), dialog->getHeight() }));
-    };
-    place();
-    dialog->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
-    place(); // showing lays the dialog out once more, around its centre
-}
-
 juce::AlertWindow* makeConfirmation (juce::MessageBoxIconType icon, const juce::String& title,
                                      const juce::String& message, const char* ok, const char* cancel)
 {
@@ -78,46 +63,39 @@ void PresetActions::runFieldDialog (juce::AlertWindow* dialog, const char* focus
 {
     const juce::Component::SafePointer<juce::AlertWindow> safeDialog (dialog);
     // A dialog can outlive the editor; its answer then changes nothing.
-    kelm::topbar::runDialog (dialog, owner,
-                             [actions = juce::WeakReference<PresetActions> (this), safeDialog,
-                              onAnswer = std::move (onAnswer)] (int result)
-                             {
-                                 // The dialog is deleted only after this returns.
-                                 if (actions != nullptr && safeDialog != nullptr)
-                                     onAnswer (*actions, result, *safeDialog);
-                             });
+    kelm::widgets::runDialog (dialog, owner,
+                              [actions = juce::WeakReference<PresetActions> (this), safeDialog,
+                               onAnswer = std::move (onAnswer)] (int result)
+                              {
+                                  // The dialog is deleted only after this returns.
+                                  if (actions != nullptr && safeDialog != nullptr)
+                                      onAnswer (*actions, result, *safeDialog);
+                              });
 
-    juce::Timer::callAfterDelay (dialogs::fieldFocusDelayMs,
-                                 [safeDialog, focusField]
-                                 {
-                                     if (safeDialog == nullptr)
-                                         return;
-                                     if (auto* field = safeDialog->getTextEditor (focusField))
-                                         field->grabKeyboardFocus();
-                                 });
+    kelm::widgets::focusFieldWhenShown (*dialog, focusField);
 }
 
 void PresetActions::confirmOverwrite (int slot, std::function<void (PresetActions&)> onConfirmed)
 {
     const auto message = juce::String::formatted (dialogs::overwriteMessageStart, slot)
                          + processor.getSlotName (slot) + dialogs::overwriteMessageEnd;
-    kelm::topbar::runDialog (kelm::topbar::makeConfirmation (juce::MessageBoxIconType::QuestionIcon,
-                                                             dialogs::overwriteTitle, message,
-                                                             dialogs::overwrite, dialogs::cancel),
-                             owner,
-                             [actions = juce::WeakReference<PresetActions> (this),
-                              onConfirmed = std::move (onConfirmed)] (int result)
-                             {
-                                 if (actions != nullptr && result == dialogs::accepted)
-                                     onConfirmed (*actions);
-                             });
+    kelm::widgets::runDialog (kelm::topbar::makeConfirmation (juce::MessageBoxIconType::QuestionIcon,
+                                                              dialogs::overwriteTitle, message,
+                                                              dialogs::overwrite, dialogs::cancel),
+                              owner,
+                              [actions = juce::WeakReference<PresetActions> (this),
+                               onConfirmed = std::move (onConfirmed)] (int result)
+                              {
+                                  if (actions != nullptr && result == dialogs::accepted)
+                                      onConfirmed (*actions);
+                              });
 }
 
 void PresetActions::showWarning (const char* title, const juce::String& message)
 {
-    kelm::topbar::runDialog (kelm::topbar::makeMessage (juce::MessageBoxIconType::WarningIcon,
-                                                        juce::String::fromUTF8 (title), message),
-                             owner, [] (int) {});
+    kelm::widgets::runDialog (kelm::topbar::makeMessage (juce::MessageBoxIconType::WarningIcon,
+                                                         juce::String::fromUTF8 (title), message),
+                              owner, [] (int) {});
 }
 
 //==============================================================================

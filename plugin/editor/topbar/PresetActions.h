@@ -17,11 +17,6 @@ namespace kelm::topbar
     on the state's preset file name rule, which is built with the processor. */
 juce::String exportFileName (int slot, const juce::String& slotName);
 
-/** Opens `dialog`, which it takes over, modally and asynchronously where dialogPlacement
-    puts it over the editor holding `owner` (over `owner` itself outside an editor). The
-    dialog deletes itself when dismissed, after `onResult` has had its result. */
-void runDialog (juce::AlertWindow* dialog, juce::Component& owner, std::function<void (int)> onResult);
-
 /** A question with two answers: `ok` (result 1, the Return key) and `cancel` (result 0,
     the Escape key). The texts are UTF-8. */
 juce::AlertWindow* makeConfirmation (juce::MessageBoxIconType icon, const juce::String& title,

@@ -16,9 +16,6 @@ inline constexpr const char* cancel = "Cancel";
 inline constexpr int accepted = 1;
 inline constexpr int dismissed = 0;
 
-/** How long a dialog waits before its text field takes the keyboard focus. */
-inline constexpr int fieldFocusDelayMs = 150;
-
 inline constexpr const char* saveAsTitle = "Save preset as...";
 inline constexpr const char* saveAsMessage = "Pick a slot (1-127) and a name.";
 inline constexpr const char* saveAsSlotLabel = "Slot (1-127):";

@@ -2,6 +2,7 @@
 #include "editor/topbar/PresetActions.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/TopBarRules.h"
+#include "editor/widgets/Dialogs.h"
 
 #include "state/StateDocuments.h"
 
@@ -153,7 +154,7 @@ void PresetActions::confirmBankImport (const juce::File& file)
 {
     const auto message =
         juce::String::formatted (dialogs::replaceBankMessage, processor.getNumOccupiedSlots());
-    kelm::topbar::runDialog (
+    kelm::widgets::runDialog (
         kelm::topbar::makeConfirmation (juce::MessageBoxIconType::WarningIcon, dialogs::replaceBankTitle,
                                         message, dialogs::replace, dialogs::cancel),
         owner,

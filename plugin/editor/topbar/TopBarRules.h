@@ -112,13 +112,6 @@ struct KeyChord
     key, or one of these with further modifiers, is not the editor's. */
 HistoryKey historyKeyFor (const KeyChord& key) noexcept;
 
-/** Where a dialog of `dialogSize` opens: centred on the editor's bounds on the screen,
-    then moved as little as needed to lie within the display's `userArea`; a dialog
-    larger than that area keeps its top-left corner at the area's, so its title is never
-    above the screen's top. */
-juce::Rectangle<int> dialogPlacement (juce::Rectangle<int> editorOnScreen, juce::Rectangle<int> userArea,
-                                      juce::Point<int> dialogSize) noexcept;
-
 /** The message of a failure report: `lead`, then the reason the operation gave, or
     `fallback` when it gave none. The texts are UTF-8. */
 juce::String failureText (const char* lead, const juce::String& reason, const char* fallback);

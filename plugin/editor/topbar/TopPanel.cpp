@@ -5,6 +5,7 @@
 #include "editor/prefs/EditorPrefs.h"
 #include "editor/topbar/PresetDialogTexts.h"
 #include "editor/topbar/ProcessorBank.h"
+#include "editor/widgets/Dialogs.h"
 
 namespace
 {
@@ -371,7 +372,7 @@ void TopPanel::showModifiedGuard (int targetSlot)
             overwrite->setEnabled (false);
 
     // The editor may close while the dialog is open; the answer then changes nothing.
-    kelm::topbar::runDialog (
+    kelm::widgets::runDialog (
         dialog, *this,
         [panel = juce::Component::SafePointer<TopPanel> (this), current, targetSlot] (int result)
         {
