@@ -450,6 +450,36 @@ TEST (GraphNudge, ArrowsMoveTheFrequencyInLogStepsAndTheGainOrQ)
     EXPECT_FALSE (nudgeStep (HitZone::none, v, Nudge::up, false).has_value());
 }
 
+TEST (GraphNeighbours, ATypedFrequencyStopsAtTheOtherPassFilterOrTilt)
+{
+    kelm::StripSettings v;
+    v.hp = 200.0f;
+    v.lp = 5000.0f;
+    v.bassTiltF = 300.0f;
+    v.trebTiltF = 3000.0f;
+    struct Case
+    {
+        Role role;
+        float typed, held;
+    };
+    const Case cases[] = {
+        { Role::hp, 8000.0f, 5000.0f },
+        { Role::hp, 1000.0f, 1000.0f },
+        { Role::lp, 100.0f, 200.0f },
+        { Role::lp, 20000.0f, 20000.0f },
+        { Role::bassTiltFreq, 4000.0f, 3000.0f },
+        { Role::trebleTiltFreq, 100.0f, 300.0f },
+        { Role::bellFreq, 19000.0f, 19000.0f }, // the bell has no neighbours
+        { Role::bellGain, -12.0f, -12.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto held = heldBetweenNeighbours ({ c.role, c.typed }, v);
+        EXPECT_EQ (held.role, c.role);
+        EXPECT_FLOAT_EQ (held.value, c.held) << static_cast<int> (c.role) << " typed " << c.typed;
+    }
+}
+
 TEST (GraphDoubleClick, ResetsTheFilterUnderThePointerOrElseTheBell)
 {
     const auto v = apart();

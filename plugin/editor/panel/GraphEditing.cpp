@@ -360,6 +360,37 @@ std::optional<SliderWrite> wheelStep (HitZone zone, const StripSettings& v, floa
     return std::nullopt;
 }
 
+SliderWrite heldBetweenNeighbours (SliderWrite write, const StripSettings& v) noexcept
+{
+    const auto hold = [&write] (float lowest, float highest)
+    { write.value = std::clamp (write.value, lowest, std::max (lowest, highest)); };
+
+    switch (write.role)
+    {
+        case Role::hp:
+            hold (limits::minFreq, v.lp);
+            break;
+        case Role::lp:
+            hold (v.hp, limits::maxFreq);
+            break;
+        case Role::bassTiltFreq:
+            hold (limits::minFreq, v.trebTiltF);
+            break;
+        case Role::trebleTiltFreq:
+            hold (v.bassTiltF, limits::maxFreq);
+            break;
+        case Role::hpQ:
+        case Role::bellFreq:
+        case Role::bellGain:
+        case Role::bellQ:
+        case Role::lpQ:
+        case Role::bassTiltGain:
+        case Role::trebleTiltGain:
+            break;
+    }
+    return write;
+}
+
 std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudge key, bool fine) noexcept
 {
     const float scale = fine ? fineAdjustScale : 1.0f;
@@ -369,10 +400,10 @@ std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudg
     const float doublings = sign * scale * nudgeQDoublings;
     const float db = sign * scale * nudgeGainDb;
 
-    const auto freq = [octaves] (Role role, float from, float lowest,
-                                 float highest) -> std::optional<SliderWrite> {
-        return SliderWrite{ role,
-                            std::clamp (from * std::exp2 (octaves), lowest, std::max (lowest, highest)) };
+    const auto freq = [octaves, &v] (Role role, float from) -> std::optional<SliderWrite>
+    {
+        const auto moved = std::clamp (from * std::exp2 (octaves), limits::minFreq, limits::maxFreq);
+        return heldBetweenNeighbours ({ role, moved }, v);
     };
     const auto q = [doublings] (Role role, float from, float maxQ) -> std::optional<SliderWrite> {
         return SliderWrite{ role, std::clamp (from * std::exp2 (doublings), limits::minQ, maxQ) };
@@ -384,22 +415,18 @@ std::optional<SliderWrite> nudgeStep (HitZone zone, const StripSettings& v, Nudg
     switch (zone)
     {
         case HitZone::highPass:
-            return horizontal ? freq (Role::hp, v.hp, limits::minFreq, v.lp)
-                              : q (Role::hpQ, v.hpQ, limits::maxQ);
+            return horizontal ? freq (Role::hp, v.hp) : q (Role::hpQ, v.hpQ, limits::maxQ);
         case HitZone::lowPass:
-            return horizontal ? freq (Role::lp, v.lp, v.hp, limits::maxFreq)
-                              : q (Role::lpQ, v.lpQ, limits::maxQ);
+            return horizontal ? freq (Role::lp, v.lp) : q (Role::lpQ, v.lpQ, limits::maxQ);
         case HitZone::bell:
-            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
-                              : gain (Role::bellGain, v.midG);
+            return horizontal ? freq (Role::bellFreq, v.midF) : gain (Role::bellGain, v.midG);
         case HitZone::bellQ:
-            return horizontal ? freq (Role::bellFreq, v.midF, limits::minFreq, limits::maxFreq)
-                              : q (Role::bellQ, v.midQ, limits::maxMidQ);
+            return horizontal ? freq (Role::bellFreq, v.midF) : q (Role::bellQ, v.midQ, limits::maxMidQ);
         case HitZone::bassTilt:
-            return horizontal ? freq (Role::bassTiltFreq, v.bassTiltF, limits::minFreq, v.trebTiltF)
+            return horizontal ? freq (Role::bassTiltFreq, v.bassTiltF)
                               : gain (Role::bassTiltGain, v.bassTiltG);
         case HitZone::trebleTilt:
-            return horizontal ? freq (Role::trebleTiltFreq, v.trebTiltF, v.bassTiltF, limits::maxFreq)
+            return horizontal ? freq (Role::trebleTiltFreq, v.trebTiltF)
                               : gain (Role::trebleTiltGain, v.trebTiltG);
         case HitZone::none:
             break;

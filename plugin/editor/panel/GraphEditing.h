@@ -199,6 +199,11 @@ inline constexpr float nudgeGainDb = 0.5f;
     Q-handles. Shift makes each step a tenth as large. */
 inline constexpr float nudgeQDoublings = 1.0f / 6.0f;
 
+/** `write` held where a drag holds it: a pass filter's frequency not past the other
+    pass filter's, a tilt's not past the other tilt's (both in `v`); every other write
+    as it is. */
+SliderWrite heldBetweenNeighbours (SliderWrite write, const StripSettings& v) noexcept;
+
 /** What one arrow key writes for the handle of `zone`: the frequency for left and
     right, held where a drag holds it (the pass filters and the tilts not past each
     other); the gain for up and down, or the Q for the pass filters and the bell-Q

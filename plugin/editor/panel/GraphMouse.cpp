@@ -357,9 +357,12 @@ void OutFilterRow::writeTypedValues (int channel, const std::vector<kelm::edit::
         return;
 
     // One edit over all the fields: one gesture, one undo step, none when nothing changes.
+    // A typed frequency is held where a drag would hold it.
+    const auto values = editedValues();
     auto writes = newWrites();
-    for (const auto& value : typed)
+    for (const auto& typedValue : typed)
     {
+        const auto value = kelm::edit::heldBetweenNeighbours (typedValue, values);
         const auto& ids = params.roleIds[indexOf (value.role)];
         writes.write (ids, channel, params.normalisedOf (ids.forChannel (channel), value.value));
     }
