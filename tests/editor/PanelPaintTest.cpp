@@ -53,6 +53,22 @@ juce::Point<int> curvePixel (const graph::Chain& chain, int x)
     return { x, static_cast<int> (std::floor (0.5f * (y (x) + y (x + 1)))) };
 }
 
+/** The plot's background at a pixel, with the share of any grid line that covers it. */
+juce::Colour plotWithGrid (juce::Point<int> pixel)
+{
+    auto colour = plotBase;
+    const auto square = juce::Rectangle<int> (pixel.x, pixel.y, 1, 1).toFloat();
+    for (const auto& line : graph::gridLines (layout))
+    {
+        const auto covered = line.area.getIntersection (square);
+        if (! covered.isEmpty())
+            colour =
+                colour.overlaidWith ((line.major ? colours::gridMajor : colours::gridMinor)
+                                         .withMultipliedAlpha (covered.getWidth() * covered.getHeight()));
+    }
+    return colour;
+}
+
 juce::Point<int> pixelAt (juce::Point<float> p)
 {
     return { static_cast<int> (std::floor (p.x)), static_cast<int> (std::floor (p.y)) };
@@ -181,7 +197,8 @@ TEST_F (PanelPaintLayers, BypassDimsTheCurvesAndHandlesOnly)
     bypass->setValueNotifyingHost (0.0f);
 
     const auto dimmed =
-        plotBase.interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
+        plotWithGrid (onBellCurve)
+            .interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
     EXPECT_TRUE (near (engaged.getPixelAt (onBellCurve.x, onBellCurve.y), colours::editedHandle));
     EXPECT_TRUE (near (bypassed.getPixelAt (onBellCurve.x, onBellCurve.y), dimmed))
         << bypassed.getPixelAt (onBellCurve.x, onBellCurve.y).toDisplayString (true);

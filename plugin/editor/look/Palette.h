@@ -101,6 +101,10 @@ inline const juce::Colour plotBackground = juce::Colour (editorBackground).overl
 /** The ranges the high-pass and low-pass cut away, in P mode. */
 inline const juce::Colour cutRegion{ ink::deepTeal };
 inline const juce::Colour zeroDbLine{ withAlpha (ink::cream, 0x2e) };
+/** The grid under the spectra and curves: faint lines at the labelled frequencies and
+    levels, fainter ones at the other multiples of each decade. */
+inline const juce::Colour gridMajor{ withAlpha (ink::mist, 0x1c) };
+inline const juce::Colour gridMinor{ withAlpha (ink::mist, 0x0e) };
 
 /** The wordmark: its first glyphs in channel A's colour, the rest in channel B's, both
     at this alpha. */

@@ -248,6 +248,12 @@ void GraphPainter::paintBackground (juce::Graphics& g, const graph::Layout& layo
         g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
     }
 
+    for (const auto& line : graph::gridLines (layout))
+    {
+        g.setColour (line.major ? colours::gridMajor : colours::gridMinor);
+        g.fillRect (line.area);
+    }
+
     g.setColour (colours::zeroDbLine);
     g.fillRect (juce::Rectangle<float> (plotLeft, layout.halfHeight() - 0.5f, plot.getWidth(), 1.0f));
 
