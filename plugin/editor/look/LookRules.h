@@ -26,6 +26,17 @@ inline constexpr float unifontButtonFontScale = 0.75f;
 /** The double-click button's font height, for texts without a symbol, as a share of
     the button's shorter side. */
 inline constexpr float symbolButtonFontScale = 0.7f;
+/** How tall the capitals and figures of each embedded face stand, as a share of the font
+    height (ascent plus descent, the height JUCE sizes a font by): the lowest top of the
+    flat-topped capitals and of the figures, from the faces' outlines. Averia's figures
+    are its shortest (the 4 at 1313 of 2444 units), Unifont's capitals and figures are 40
+    of 64. This is the measure text size is checked by: the height a reader sees, stricter
+    than the font height. */
+inline constexpr float averiaCapHeightShare = 0.537f;
+inline constexpr float unifontCapHeightShare = 0.625f;
+/** A text button carrying this property (a number) gets its text in the default face at
+    that font height instead of the framework's height from the button's size. */
+inline constexpr const char* textButtonFontHeightProperty = "kelmFontHeight";
 /** A width no line of button text reaches, so a line is never cut short. */
 inline constexpr float unlimitedLineWidth = 1.0e10f;
 /** A laid-out line shows text only when its box is longer than this on both sides. */
