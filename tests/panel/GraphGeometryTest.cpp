@@ -1,5 +1,8 @@
 #include "editor/panel/GraphGeometry.h"
 
+#include "editor/look/LookRules.h"
+#include "editor/look/Palette.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -276,6 +279,50 @@ TEST (GraphGrid, LinesLieAtTheLabelledPositionsInsideThePlot)
     ASSERT_EQ (rows.size(), labels.size());
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_NEAR (rows[i], labels[i].box.toFloat().getCentreY(), 0.5f) << labels[i].label;
+}
+
+TEST (GraphLabels, PlatesHugTheTextInItsBox)
+{
+    const juce::Rectangle<int> box{ 100, 200, 40, 24 };
+    EXPECT_EQ (labelPlate (box, 20.0f, 21.0f, false), juce::Rectangle<float> (97.0f, 201.5f, 26.0f, 21.0f));
+    EXPECT_EQ (labelPlate (box, 20.0f, 21.0f, true), juce::Rectangle<float> (117.0f, 201.5f, 26.0f, 21.0f));
+}
+
+// The axis labels keep a contrast of 4.5 over everything they can be drawn over: the
+// plate under them darkens it first. The brightest backgrounds are the bell's band at its
+// middle with both spectra filled over it, and, under a plate, anything at all (white).
+TEST (GraphLabels, LabelsKeepTheirContrastOverEveryBackground)
+{
+    namespace colours = kelm::palette::panel;
+    const auto band = colours::plotBackground.overlaidWith (colours::bellBandMiddle);
+    const auto spectra = band.overlaidWith (colours::inputSpectrum.withAlpha (colours::spectrumFillAlpha))
+                             .overlaidWith (colours::outputSpectrum.withAlpha (colours::spectrumFillAlpha));
+    struct Background
+    {
+        const char* what;
+        juce::Colour colour;
+    };
+    const Background backgrounds[] = {
+        { "plot", colours::plotBackground },
+        { "cut range", colours::cutRegion },
+        { "bell band", band },
+        { "bell band over a cut range", colours::cutRegion.overlaidWith (colours::bellBandMiddle) },
+        { "major grid line over the band", band.overlaidWith (colours::gridMajor) },
+        { "both spectra filled over the band", spectra },
+        { "a spectrum's outline over the band",
+          band.overlaidWith (colours::outputSpectrum.withAlpha (colours::spectrumOutlineAlpha)) },
+        { "the edited channel's handle", colours::editedHandle },
+        { "anything (white)", juce::Colours::white },
+    };
+
+    for (const auto& label : { colours::frequencyScale, colours::levelScale })
+        for (const auto& background : backgrounds)
+            EXPECT_GE (kelm::contrastRatio (label, background.colour.overlaidWith (colours::labelPlate)),
+                       kelm::minTextContrast)
+                << background.what;
+
+    // Without the plate the band with the spectra over it would be too bright.
+    EXPECT_LT (kelm::contrastRatio (colours::levelScale, spectra), kelm::minTextContrast);
 }
 
 TEST (GraphReadout, TextShowsFrequencyAndSignedGain)

@@ -43,6 +43,20 @@ inline constexpr float unlimitedLineWidth = 1.0e10f;
 inline constexpr float minimumTextBoxSide = 0.5f;
 
 //==============================================================================
+// Contrast.
+
+/** Text must stand at least this contrast ratio against whatever it is drawn over. */
+inline constexpr float minTextContrast = 4.5f;
+
+/** The relative luminance of an opaque colour (its alpha is ignored): the sRGB channels
+    made linear and weighted 0.2126, 0.7152 and 0.0722, as the web's accessibility
+    guidelines define it; 0 for black, 1 for white. */
+float relativeLuminance (juce::Colour) noexcept;
+/** The contrast ratio of two opaque colours, (lighter + 0.05) / (darker + 0.05): 1 for
+    equal luminance up to 21 for black against white, whichever comes first. */
+float contrastRatio (juce::Colour, juce::Colour) noexcept;
+
+//==============================================================================
 // Alert windows. JUCE's alert window keeps a column of this width on the left for its
 // icon, draws the title and message from this y down, and lays its fields and buttons
 // out below the message.

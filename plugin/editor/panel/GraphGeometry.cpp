@@ -161,6 +161,15 @@ std::array<LevelLabel, numLevelLabels> levelLabels (const Layout& l) noexcept
     return labels;
 }
 
+juce::Rectangle<float> labelPlate (juce::Rectangle<int> box, float textWidth, float textHeight,
+                                   bool rightAligned) noexcept
+{
+    const auto area = box.toFloat();
+    const float left = rightAligned ? area.getRight() - textWidth : area.getX();
+    return juce::Rectangle<float> (left, area.getCentreY() - 0.5f * textHeight, textWidth, textHeight)
+        .expanded (labelPlatePadX, 0.0f);
+}
+
 std::array<GridLine, numGridLines> gridLines (const Layout& l) noexcept
 {
     std::array<GridLine, numGridLines> lines{};

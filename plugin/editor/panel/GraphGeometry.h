@@ -95,6 +95,11 @@ inline constexpr int numMinorFrequencyLines = 18;
 inline constexpr int numGridLines = numMajorFrequencyLines + numMinorFrequencyLines + numLevelLabels;
 inline constexpr float gridLineWidth = 1.0f;
 
+/** A label's plate reaches this far beyond its text on the left and right, and has
+    corners this round. */
+inline constexpr float labelPlatePadX = 3.0f;
+inline constexpr float labelPlateCorner = 3.0f;
+
 //==============================================================================
 // Hover read-out.
 
@@ -217,6 +222,12 @@ struct LevelLabel
 FrequencyTicks frequencyTicks (const Layout&) noexcept;
 /** The −12, −6, +6 and +12 dB labels along the plot's right edge. */
 std::array<LevelLabel, numLevelLabels> levelLabels (const Layout&) noexcept;
+
+/** The plate under a label's text, textWidth wide and textHeight (the font height) high,
+    in its box: vertically centred, from the box's left edge, or ending at its right edge
+    for right-aligned text, plus labelPlatePadX either side. */
+juce::Rectangle<float> labelPlate (juce::Rectangle<int> box, float textWidth, float textHeight,
+                                   bool rightAligned) noexcept;
 
 struct GridLine
 {
