@@ -505,7 +505,7 @@ TEST_F (OutFilterRowPanel, ResizedPlacesTheControlsAndHidesBsWhileLinked)
     EXPECT_EQ (row->controls().linkButton.getBounds(), juce::Rectangle<int> (1048, 179, 94, 28));
     EXPECT_EQ (row->controls().mixSlider.getBounds(), juce::Rectangle<int> (1048, 213, 94, 94));
     EXPECT_EQ (row->controls().msButton.getBounds(), juce::Rectangle<int> (1048, 326, 94, 28));
-    EXPECT_EQ (row->controls().mixRightLabel.getBounds(), juce::Rectangle<int> (1095, 307, 47, 13));
+    EXPECT_EQ (row->controls().mixRightLabel.getBounds(), juce::Rectangle<int> (1095, 303, 47, 22));
     EXPECT_EQ (row->controls().deltaButtonA.getBounds(), juce::Rectangle<int> (1073, 16, 44, 44));
     for (const auto& slider : row->paramSliders)
     {

@@ -1,7 +1,10 @@
 #include "EditorTestSupport.h"
+#include "editor/look/KelmLookAndFeel.h"
+#include "editor/look/LookRules.h"
 #include "editor/look/Palette.h"
 #include "editor/panel/GraphGeometry.h"
 #include "editor/panel/OutFilterRow.h"
+#include "editor/panel/PanelText.h"
 #include "editor/panel/ResponseCurves.h"
 #include "editor/panel/SpectrumView.h"
 #include "processor/PluginProcessor.h"
@@ -51,6 +54,22 @@ juce::Point<int> curvePixel (const graph::Chain& chain, int x)
     const auto y = [&] (int column)
     { return graph::curveLevelY (area, graph::curveColumnDb (chain, area, column)); };
     return { x, static_cast<int> (std::floor (0.5f * (y (x) + y (x + 1)))) };
+}
+
+/** The plot's background at a pixel, with the share of any grid line that covers it. */
+juce::Colour plotWithGrid (juce::Point<int> pixel)
+{
+    auto colour = plotBase;
+    const auto square = juce::Rectangle<int> (pixel.x, pixel.y, 1, 1).toFloat();
+    for (const auto& line : graph::gridLines (layout))
+    {
+        const auto covered = line.area.getIntersection (square);
+        if (! covered.isEmpty())
+            colour =
+                colour.overlaidWith ((line.major ? colours::gridMajor : colours::gridMinor)
+                                         .withMultipliedAlpha (covered.getWidth() * covered.getHeight()));
+    }
+    return colour;
 }
 
 juce::Point<int> pixelAt (juce::Point<float> p)
@@ -181,7 +200,8 @@ TEST_F (PanelPaintLayers, BypassDimsTheCurvesAndHandlesOnly)
     bypass->setValueNotifyingHost (0.0f);
 
     const auto dimmed =
-        plotBase.interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
+        plotWithGrid (onBellCurve)
+            .interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
     EXPECT_TRUE (near (engaged.getPixelAt (onBellCurve.x, onBellCurve.y), colours::editedHandle));
     EXPECT_TRUE (near (bypassed.getPixelAt (onBellCurve.x, onBellCurve.y), dimmed))
         << bypassed.getPixelAt (onBellCurve.x, onBellCurve.y).toDisplayString (true);
@@ -593,5 +613,54 @@ TEST_F (PanelSpectrum, TimerRunsWhileEitherSpectrumIsShown)
     EXPECT_TRUE (panel->isTimerRunning());
     panel->timerCallback();
     paint();
+}
+//==============================================================================
+// The panel's text sizes are checked from their design heights and the faces'
+// cap-height shares (PanelText.h); here the shares are held to the faces' real outlines,
+// and the controls to the heights listed.
+TEST (PanelText, CapHeightSharesMatchTheFacesOutlines)
+{
+    KelmLookAndFeel look;
+    struct Face
+    {
+        const char* name;
+        juce::Typeface::Ptr typeface;
+        float share;
+    };
+    const Face faces[] = { { "Averia", look.averiaTypeface, kelm::averiaCapHeightShare },
+                           { "Unifont", look.unifontTypeface, kelm::unifontCapHeightShare } };
+    constexpr float height = 100.0f;
+
+    for (const auto& face : faces)
+    {
+        ASSERT_NE (face.typeface, nullptr) << face.name;
+        const juce::Font font (juce::FontOptions (face.typeface).withHeight (height));
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, "ABDEFHIKLMNPRTXZ0123456789", 0.0f, 0.0f);
+
+        float lowestTop = height;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            juce::Path outline;
+            glyphs.getGlyph (i).createPath (outline);
+            lowestTop = std::min (lowestTop, -outline.getBounds().getY());
+        }
+        // The share is the lowest top, not a looser figure below it.
+        EXPECT_GE (lowestTop, face.share * height - 0.05f) << face.name;
+        EXPECT_LE (lowestTop, (face.share + 0.01f) * height) << face.name;
+    }
+}
+
+TEST_F (PanelPaint, ControlsDrawTheirTextAtTheListedHeights)
+{
+    KelmLookAndFeel look;
+    auto& column = panel->controls();
+    for (juce::TextButton* button : std::initializer_list<juce::TextButton*>{
+             &column.tabA, &column.linkButton, &column.msButton, &column.eqModeButtonA })
+        EXPECT_EQ (look.getTextButtonFont (*button, button->getHeight()).getHeight(),
+                   kelm::panel::buttonFontHeight)
+            << button->getButtonText();
+    for (auto* caption : { &column.mixLeftLabel, &column.mixRightLabel })
+        EXPECT_EQ (caption->getFont().getHeight(), kelm::panel::captionFontHeight);
 }
 } // namespace

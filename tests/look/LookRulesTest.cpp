@@ -235,3 +235,28 @@ TEST (AlertIcon, StaysInItsColumnBesideTheTextAndNoTallerThanIt)
         EXPECT_LE (area.getBottom(), kelm::alertTextTop + std::max (0, c.textHeight)) << "below the text";
     }
 }
+
+TEST (Contrast, RatioFollowsTheRelativeLuminanceOfBothColours)
+{
+    struct Case
+    {
+        juce::uint32 a, b;
+        float ratio;
+    };
+    // Black on white is the largest; #767676 is the lightest grey that still reads at 4.5
+    // on white, #777777 the first that does not.
+    const Case cases[] = { { 0xff000000, 0xffffffff, 21.0f },
+                           { 0xffffffff, 0xffffffff, 1.0f },
+                           { 0xff767676, 0xffffffff, 4.54f },
+                           { 0xff777777, 0xffffffff, 4.48f },
+                           { 0xffff0000, 0xff000000, 5.25f } };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR (kelm::contrastRatio (juce::Colour (c.a), juce::Colour (c.b)), c.ratio, 0.01f)
+            << std::hex << c.a << " on " << c.b;
+        EXPECT_FLOAT_EQ (kelm::contrastRatio (juce::Colour (c.a), juce::Colour (c.b)),
+                         kelm::contrastRatio (juce::Colour (c.b), juce::Colour (c.a)));
+    }
+    // Alpha plays no part: the colours are taken as drawn.
+    EXPECT_FLOAT_EQ (kelm::relativeLuminance (juce::Colour (0x00ffffff)), 1.0f);
+}

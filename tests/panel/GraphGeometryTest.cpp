@@ -1,8 +1,13 @@
 #include "editor/panel/GraphGeometry.h"
 
+#include "editor/look/LookRules.h"
+#include "editor/look/Palette.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace kelm::graph;
 
@@ -155,20 +160,25 @@ TEST (GraphBell, BandIsCutToThePlot)
 
 TEST (GraphLabels, TicksAndLevelLabelsSitOnTheirAxisPositions)
 {
+    // In the 580 px plot 20 kHz's label would start right of the plot and is left out.
     struct Tick
     {
         const char* label;
-        float t;
+        float freq;
     };
-    const Tick tickRows[] = { { "100", 0.23298998f }, { "1k", 0.56632334f }, { "10k", 0.8996566f } };
+    const Tick tickRows[] = { { "20", 20.0f },   { "50", 50.0f },   { "100", 100.0f },
+                              { "200", 200.0f }, { "500", 500.0f }, { "1k", 1000.0f },
+                              { "2k", 2000.0f }, { "5k", 5000.0f }, { "10k", 10000.0f } };
     const auto ticks = frequencyTicks (graph);
-    for (size_t i = 0; i < ticks.size(); ++i)
+    ASSERT_EQ (ticks.count, static_cast<int> (std::size (tickRows)));
+    for (size_t i = 0; i < std::size (tickRows); ++i)
     {
-        const float x = 68.0f + tickRows[i].t * 580.0f;
-        EXPECT_STREQ (ticks[i].label, tickRows[i].label);
-        EXPECT_EQ (ticks[i].labelBox, juce::Rectangle<int> (pixel (x + 3.0f), 276, 48, 20)) << ticks[i].label;
-        EXPECT_NEAR (ticks[i].tick.getX(), x, 1.0e-3f) << ticks[i].label;
-        EXPECT_EQ (ticks[i].tick.withX (0.0f), juce::Rectangle<float> (0.0f, 296.0f, 1.0f, 5.0f));
+        const auto& tick = ticks.ticks[i];
+        const float x = 68.0f + std::log10 (tickRows[i].freq / 20.0f) / 3.0f * 580.0f;
+        EXPECT_STREQ (tick.label, tickRows[i].label);
+        EXPECT_EQ (tick.labelBox, juce::Rectangle<int> (pixel (x + 3.0f), 274, 36, 24)) << tick.label;
+        EXPECT_NEAR (tick.tick.getX(), x, 1.0e-3f) << tick.label;
+        EXPECT_EQ (tick.tick.withX (0.0f), juce::Rectangle<float> (0.0f, 296.0f, 1.0f, 5.0f));
     }
 
     struct Level
@@ -182,9 +192,137 @@ TEST (GraphLabels, TicksAndLevelLabelsSitOnTheirAxisPositions)
     {
         EXPECT_STREQ (labels[i].label, levelRows[i].label);
         EXPECT_EQ (labels[i].box,
-                   juce::Rectangle<int> (604, pixel (centre + levelRows[i].k * half - 9.0f), 40, 18))
+                   juce::Rectangle<int> (604, pixel (centre + levelRows[i].k * half - 12.0f), 40, 24))
             << labels[i].label;
     }
+}
+
+// Whatever the panel's width, the labels kept lie inside the plot and apart from each
+// other, on screen at every editor scale; a narrow plot drops labels instead of crowding.
+TEST (GraphLabels, KeptLabelsLieInsideThePlotApartAtEveryScale)
+{
+    const float scales[] = { 0.75f, 1.0f, 1.5f, 2.0f };
+    int fewest = numFrequencyLabelCandidates;
+    for (int width = 400; width <= 1220; width += 7)
+    {
+        const auto layout = layoutForPanel (width, 520);
+        const auto ticks = frequencyTicks (layout);
+        fewest = std::min (fewest, ticks.count);
+        std::vector<juce::Rectangle<int>> boxes;
+        for (const auto& tick : ticks)
+            boxes.push_back (tick.labelBox);
+        for (const auto& label : levelLabels (layout))
+            boxes.push_back (label.box);
+
+        for (const float scale : scales)
+        {
+            const auto onScreen = [scale] (juce::Rectangle<int> r)
+            { return r.toFloat().transformedBy (juce::AffineTransform::scale (scale)); };
+            const auto plot = onScreen (layout.plot());
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                EXPECT_TRUE (plot.contains (onScreen (boxes[i]))) << width << " wide, box " << i;
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE (onScreen (boxes[i]).intersects (onScreen (boxes[j])))
+                        << width << " wide at " << scale << ": boxes " << i << " and " << j;
+            }
+        }
+
+        // Kept labels are apart by at least the gap, in order.
+        for (int i = 1; i < ticks.count; ++i)
+            EXPECT_GE (ticks.ticks[static_cast<size_t> (i)].labelBox.getX(),
+                       ticks.ticks[static_cast<size_t> (i - 1)].labelBox.getRight() + frequencyLabelGap);
+    }
+    EXPECT_LT (fewest, 9) << "narrow plots leave labels out";
+}
+
+TEST (GraphGrid, LinesLieAtTheLabelledPositionsInsideThePlot)
+{
+    const auto lines = gridLines (graph);
+    const auto ticks = frequencyTicks (graph);
+    const auto labels = levelLabels (graph);
+    const auto plot = graph.plot().toFloat();
+
+    std::vector<float> majorXs, minorXs;
+    std::vector<float> rows;
+    for (const auto& line : lines)
+    {
+        EXPECT_TRUE (plot.contains (line.area)) << line.area.toString();
+        if (line.area.getWidth() < line.area.getHeight())
+        {
+            EXPECT_EQ (line.area.getHeight(), 301.0f);
+            (line.major ? majorXs : minorXs).push_back (line.area.getCentreX());
+        }
+        else
+        {
+            EXPECT_EQ (line.area.getWidth(), 580.0f);
+            rows.push_back (line.area.getCentreY());
+        }
+    }
+
+    // A major line at every labelled frequency but 20 Hz, which is the plot's edge.
+    ASSERT_EQ (majorXs.size() + 1, static_cast<size_t> (ticks.count));
+    for (size_t i = 0; i < majorXs.size(); ++i)
+        EXPECT_NEAR (majorXs[i], ticks.ticks[i + 1].tick.getX(), 1.0e-3f) << ticks.ticks[i + 1].label;
+
+    // Minors at 30, 40, 60 … 90 of each decade, never on a major, all vertical lines in order.
+    EXPECT_EQ (minorXs.size(), 18u);
+    EXPECT_NEAR (minorXs.front(), frequencyToX (graph, 30.0f), 1.0e-3f);
+    EXPECT_NEAR (minorXs.back(), frequencyToX (graph, 9000.0f), 1.0e-3f);
+    for (const float x : minorXs)
+        for (const float m : majorXs)
+            EXPECT_GT (std::abs (x - m), 5.0f);
+    for (size_t i = 1; i < numMajorFrequencyLines + numMinorFrequencyLines; ++i)
+        EXPECT_LT (lines[i - 1].area.getX(), lines[i].area.getX());
+
+    // A horizontal line through the middle of each level label.
+    ASSERT_EQ (rows.size(), labels.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR (rows[i], labels[i].box.toFloat().getCentreY(), 0.5f) << labels[i].label;
+}
+
+TEST (GraphLabels, PlatesHugTheTextInItsBox)
+{
+    const juce::Rectangle<int> box{ 100, 200, 40, 24 };
+    EXPECT_EQ (labelPlate (box, 20.0f, 21.0f, false), juce::Rectangle<float> (97.0f, 201.5f, 26.0f, 21.0f));
+    EXPECT_EQ (labelPlate (box, 20.0f, 21.0f, true), juce::Rectangle<float> (117.0f, 201.5f, 26.0f, 21.0f));
+}
+
+// The axis labels keep a contrast of 4.5 over everything they can be drawn over: the
+// plate under them darkens it first. The brightest backgrounds are the bell's band at its
+// middle with both spectra filled over it, and, under a plate, anything at all (white).
+TEST (GraphLabels, LabelsKeepTheirContrastOverEveryBackground)
+{
+    namespace colours = kelm::palette::panel;
+    const auto band = colours::plotBackground.overlaidWith (colours::bellBandMiddle);
+    const auto spectra = band.overlaidWith (colours::inputSpectrum.withAlpha (colours::spectrumFillAlpha))
+                             .overlaidWith (colours::outputSpectrum.withAlpha (colours::spectrumFillAlpha));
+    struct Background
+    {
+        const char* what;
+        juce::Colour colour;
+    };
+    const Background backgrounds[] = {
+        { "plot", colours::plotBackground },
+        { "cut range", colours::cutRegion },
+        { "bell band", band },
+        { "bell band over a cut range", colours::cutRegion.overlaidWith (colours::bellBandMiddle) },
+        { "major grid line over the band", band.overlaidWith (colours::gridMajor) },
+        { "both spectra filled over the band", spectra },
+        { "a spectrum's outline over the band",
+          band.overlaidWith (colours::outputSpectrum.withAlpha (colours::spectrumOutlineAlpha)) },
+        { "the edited channel's handle", colours::editedHandle },
+        { "anything (white)", juce::Colours::white },
+    };
+
+    for (const auto& label : { colours::frequencyScale, colours::levelScale })
+        for (const auto& background : backgrounds)
+            EXPECT_GE (kelm::contrastRatio (label, background.colour.overlaidWith (colours::labelPlate)),
+                       kelm::minTextContrast)
+                << background.what;
+
+    // Without the plate the band with the spectra over it would be too bright.
+    EXPECT_LT (kelm::contrastRatio (colours::levelScale, spectra), kelm::minTextContrast);
 }
 
 TEST (GraphReadout, TextShowsFrequencyAndSignedGain)

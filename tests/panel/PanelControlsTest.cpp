@@ -1,4 +1,5 @@
 #include "editor/panel/PanelControls.h"
+#include "editor/panel/PanelText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ TEST (PanelControls, LayoutFollowsThePanelSize)
           { 1073, 460, 44, 44 },
           { 1048, 179, 94, 28 },
           { 1048, 213, 94, 94 },
-          { 1048, 307, 47, 13 },
-          { 1095, 307, 47, 13 },
+          { 1048, 303, 47, 22 },
+          { 1095, 303, 47, 22 },
           { 1048, 326, 94, 28 },
           { 58, 0, 962, 520 } },
         { 900,
@@ -41,8 +42,8 @@ TEST (PanelControls, LayoutFollowsThePanelSize)
           { 753, 462, 44, 44 },
           { 728, 180, 94, 28 },
           { 728, 214, 94, 94 },
-          { 728, 308, 47, 13 },
-          { 775, 308, 47, 13 },
+          { 728, 304, 47, 22 },
+          { 775, 304, 47, 22 },
           { 728, 327, 94, 28 },
           { 58, 0, 642, 522 } },
     };
@@ -64,6 +65,27 @@ TEST (PanelControls, LayoutFollowsThePanelSize)
         EXPECT_EQ (layout.ms, row.ms);
         EXPECT_EQ (layout.graph, row.graph);
     }
+}
+
+// Capitals and figures stay at least 8 px tall on screen at the smallest editor scale,
+// in every text style of the panel, and each text's box holds its font.
+TEST (PanelText, EveryStyleIsLegibleAtTheSmallestScale)
+{
+    for (const auto& style : kelm::panel::textStyles)
+        EXPECT_GE (kelm::panel::capPixelsOnScreen (style, kelm::minUiScale), kelm::panel::minTextCapPixels)
+            << style.what << ": " << style.fontHeight << " high in the design";
+
+    // The framework's text button draws inside a 4 px margin top and bottom.
+    constexpr int buttonTextMargin = 4;
+    const auto layout = kelm::panel::layoutControls (1220, 520);
+    for (const auto& box : { layout.tabA, layout.link, layout.ms, layout.modeA })
+        EXPECT_GE (static_cast<float> (box.getHeight() - 2 * buttonTextMargin), kelm::panel::buttonFontHeight)
+            << box.toString();
+    EXPECT_GE (static_cast<float> (layout.mixLeft.getHeight()), kelm::panel::captionFontHeight);
+
+    // The captions lie between the knob's arc and the M/S switch.
+    EXPECT_LE (layout.mixLeft.getBottom(), layout.ms.getY());
+    EXPECT_GE (layout.mixLeft.getY(), layout.mix.getBottom() - kelm::panel::captionRise);
 }
 
 TEST (PanelControls, DeltaClicksCycleAndFacesFollowTheValue)

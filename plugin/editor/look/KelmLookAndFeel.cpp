@@ -121,6 +121,9 @@ juce::Font KelmLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
             return juce::Font (juce::FontOptions (face).withHeight (
                 static_cast<float> (buttonHeight - kelm::unifontButtonFontInset)));
 
+    if (const auto* height = button.getProperties().getVarPointer (kelm::textButtonFontHeightProperty))
+        return juce::Font (optionsFor (averiaTypeface, static_cast<float> (*height)));
+
     return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
 }
 

@@ -168,6 +168,28 @@ float fittedSymbolHeight (float fontHeight, float textWidth, float buttonWidth) 
 
     return fontHeight * available / textWidth;
 }
+namespace
+{
+float linearChannel (juce::uint8 value) noexcept
+{
+    const float c = static_cast<float> (value) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow ((c + 0.055f) / 1.055f, 2.4f);
+}
+} // namespace
+
+float relativeLuminance (juce::Colour colour) noexcept
+{
+    return 0.2126f * linearChannel (colour.getRed()) + 0.7152f * linearChannel (colour.getGreen())
+           + 0.0722f * linearChannel (colour.getBlue());
+}
+
+float contrastRatio (juce::Colour a, juce::Colour b) noexcept
+{
+    const float la = relativeLuminance (a);
+    const float lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
 juce::Rectangle<int> alertIconArea (int textHeight) noexcept
 {
     const auto side = std::clamp (textHeight, 0, alertIconColumn - 2 * alertIconMargin);

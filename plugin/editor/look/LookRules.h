@@ -26,10 +26,35 @@ inline constexpr float unifontButtonFontScale = 0.75f;
 /** The double-click button's font height, for texts without a symbol, as a share of
     the button's shorter side. */
 inline constexpr float symbolButtonFontScale = 0.7f;
+/** How tall the capitals and figures of each embedded face stand, as a share of the font
+    height (ascent plus descent, the height JUCE sizes a font by): the lowest top of the
+    flat-topped capitals and of the figures, from the faces' outlines. Averia's figures
+    are its shortest (the 4 at 1313 of 2444 units), Unifont's capitals and figures are 40
+    of 64. This is the measure text size is checked by: the height a reader sees, stricter
+    than the font height. */
+inline constexpr float averiaCapHeightShare = 0.537f;
+inline constexpr float unifontCapHeightShare = 0.625f;
+/** A text button carrying this property (a number) gets its text in the default face at
+    that font height instead of the framework's height from the button's size. */
+inline constexpr const char* textButtonFontHeightProperty = "kelmFontHeight";
 /** A width no line of button text reaches, so a line is never cut short. */
 inline constexpr float unlimitedLineWidth = 1.0e10f;
 /** A laid-out line shows text only when its box is longer than this on both sides. */
 inline constexpr float minimumTextBoxSide = 0.5f;
+
+//==============================================================================
+// Contrast.
+
+/** Text must stand at least this contrast ratio against whatever it is drawn over. */
+inline constexpr float minTextContrast = 4.5f;
+
+/** The relative luminance of an opaque colour (its alpha is ignored): the sRGB channels
+    made linear and weighted 0.2126, 0.7152 and 0.0722, as the web's accessibility
+    guidelines define it; 0 for black, 1 for white. */
+float relativeLuminance (juce::Colour) noexcept;
+/** The contrast ratio of two opaque colours, (lighter + 0.05) / (darker + 0.05): 1 for
+    equal luminance up to 21 for black against white, whichever comes first. */
+float contrastRatio (juce::Colour, juce::Colour) noexcept;
 
 //==============================================================================
 // Alert windows. JUCE's alert window keeps a column of this width on the left for its

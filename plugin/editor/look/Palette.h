@@ -101,6 +101,10 @@ inline const juce::Colour plotBackground = juce::Colour (editorBackground).overl
 /** The ranges the high-pass and low-pass cut away, in P mode. */
 inline const juce::Colour cutRegion{ ink::deepTeal };
 inline const juce::Colour zeroDbLine{ withAlpha (ink::cream, 0x2e) };
+/** The grid under the spectra and curves: faint lines at the labelled frequencies and
+    levels, fainter ones at the other multiples of each decade. */
+inline const juce::Colour gridMajor{ withAlpha (ink::mist, 0x1c) };
+inline const juce::Colour gridMinor{ withAlpha (ink::mist, 0x0e) };
 
 /** The wordmark: its first glyphs in channel A's colour, the rest in channel B's, both
     at this alpha. */
@@ -108,6 +112,9 @@ inline constexpr juce::uint8 wordmarkAlpha = 0xcc;
 
 inline const juce::Colour inputSpectrum{ ink::mist };
 inline const juce::Colour outputSpectrum{ ink::teal };
+/** Each spectrum is filled in its colour at this alpha and outlined at this one. */
+inline constexpr juce::uint8 spectrumFillAlpha = 0x29;
+inline constexpr juce::uint8 spectrumOutlineAlpha = 0x8C;
 
 /** The other channel's handle discs and the lines of its pass handles. */
 inline const juce::Colour otherHandle{ withAlpha (ink::cream, 0x99) };
@@ -124,8 +131,12 @@ inline const juce::Colour editedHandle{ ink::cream };
 inline const juce::Colour handleRing{ ink::slateBlue };
 inline const juce::Colour editedBellBars{ withAlpha (ink::cream, 0xbf) };
 
-inline const juce::Colour frequencyScale{ withAlpha (ink::paleMint, 0xa6) };
-inline const juce::Colour levelScale{ withAlpha (ink::paper, 0xa6) };
+/** The axis labels (and the frequency ticks) stand on a plate that darkens whatever lies
+    under them, the bell's band, the spectra or a curve, so that they keep their contrast
+    over any of it. */
+inline const juce::Colour frequencyScale{ ink::mist };
+inline const juce::Colour levelScale{ ink::mist };
+inline const juce::Colour labelPlate{ withAlpha (ink::well, 0xcc) };
 
 inline const juce::Colour readoutFill{ ink::slate };
 inline const juce::Colour readoutBorder{ ink::line };

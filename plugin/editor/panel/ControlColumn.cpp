@@ -1,8 +1,11 @@
 #include "editor/panel/ControlColumn.h"
 
 #include "editor/look/KelmLookAndFeel.h"
+#include "editor/look/LookRules.h"
 #include "editor/look/Palette.h"
 #include "editor/widgets/WidgetRules.h"
+
+#include <initializer_list>
 
 namespace kelm::panel
 {
@@ -41,7 +44,6 @@ constexpr const char* unifontId = "unifont";
 constexpr int tabRadioGroup = 1001;
 constexpr float disabledLinkAlpha = 0.4f;
 constexpr float enabledAlpha = 1.0f;
-constexpr float captionFontHeight = 12.0f;
 
 juce::String utf8 (const char* text)
 {
@@ -69,6 +71,10 @@ ControlColumn::ControlColumn (juce::AudioProcessorValueTreeState& state, const j
     configureTabsAndLink();
     configureSquares();
     configureMix (state, mixParameterId);
+
+    for (auto* button : std::initializer_list<juce::TextButton*>{ &tabA, &tabB, &linkButton, &msButton,
+                                                                  &eqModeButtonA, &eqModeButtonB })
+        button->getProperties().set (kelm::textButtonFontHeightProperty, buttonFontHeight);
 }
 
 ControlColumn::~ControlColumn() = default;
@@ -183,6 +189,7 @@ void ControlColumn::configureMix (juce::AudioProcessorValueTreeState& state,
     {
         label->setColour (juce::Label::textColourId, juce::Colour (rowColours::caption));
         label->setFont (getAveriaFont (captionFontHeight, {}));
+        label->setBorderSize ({});
         addAndMakeVisible (*label);
     }
 }

@@ -10,9 +10,22 @@ namespace kelm::graph
 {
 namespace
 {
-/** The tick frequencies and the level labels' gains, in drawing order. */
-constexpr std::array<float, numFrequencyTicks> tickFrequencies{ 100.0f, 1000.0f, 10000.0f };
-constexpr std::array<const char*, numFrequencyTicks> tickLabels{ "100", "1k", "10k" };
+/** The frequencies that may carry a label and their texts, low to high. */
+constexpr std::array<float, numFrequencyLabelCandidates> labelFrequencies{
+    20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f
+};
+constexpr std::array<const char*, numFrequencyLabelCandidates> frequencyLabelTexts{ "20",  "50", "100", "200",
+                                                                                    "500", "1k", "2k",  "5k",
+                                                                                    "10k", "20k" };
+/** The major grid lines: the labelled frequencies inside the plot's edges. */
+constexpr std::array<float, numMajorFrequencyLines> majorLineFrequencies{
+    50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f
+};
+/** The minor ones: the other whole multiples of 10, 100 and 1000 Hz from 30 Hz to 9 kHz. */
+constexpr std::array<float, numMinorFrequencyLines> minorLineFrequencies{
+    30.0f,  40.0f,  60.0f,  70.0f,   80.0f,   90.0f,   300.0f,  400.0f,  600.0f,
+    700.0f, 800.0f, 900.0f, 3000.0f, 4000.0f, 6000.0f, 7000.0f, 8000.0f, 9000.0f
+};
 constexpr std::array<float, numLevelLabels> labelLevels{ -12.0f, -6.0f, 6.0f, 12.0f };
 constexpr std::array<const char*, numLevelLabels> levelLabelTexts{ "-12", "-6", "+6", "+12" };
 
@@ -108,19 +121,30 @@ juce::Rectangle<float> bellBand (const Layout& l, float bellX, float q) noexcept
     return { left, 0.0f, right - left, static_cast<float> (l.height) };
 }
 
-std::array<FrequencyTick, numFrequencyTicks> frequencyTicks (const Layout& l) noexcept
+FrequencyTicks frequencyTicks (const Layout& l) noexcept
 {
     const float h = static_cast<float> (l.height);
-    std::array<FrequencyTick, numFrequencyTicks> ticks{};
-    for (size_t i = 0; i < ticks.size(); ++i)
+    FrequencyTicks kept;
+    for (size_t i = 0; i < labelFrequencies.size(); ++i)
     {
-        const float x = frequencyToX (l, tickFrequencies[i]);
-        ticks[i] = { tickLabels[i],
-                     { roundedPixel (x + frequencyLabelOffset), roundedPixel (h - frequencyLabelRise),
-                       frequencyLabelWidth, frequencyLabelHeight },
-                     { x, h - frequencyTickLength, frequencyTickWidth, frequencyTickLength } };
+        const float x = frequencyToX (l, labelFrequencies[i]);
+        const juce::Rectangle<int> box{ roundedPixel (x + frequencyLabelOffset),
+                                        roundedPixel (h - frequencyLabelRise), frequencyLabelWidth,
+                                        frequencyLabelHeight };
+        const bool inside = box.getX() >= plotLeft && box.getRight() <= l.plotRight() && box.getY() >= 0;
+        const bool clear =
+            kept.count == 0
+            || box.getX() >= kept.ticks[static_cast<size_t> (kept.count - 1)].labelBox.getRight()
+                                 + frequencyLabelGap;
+        if (! inside || ! clear)
+            continue;
+
+        kept.ticks[static_cast<size_t> (kept.count++)] = { frequencyLabelTexts[i],
+                                                           box,
+                                                           { x, h - frequencyTickLength, frequencyTickWidth,
+                                                             frequencyTickLength } };
     }
-    return ticks;
+    return kept;
 }
 
 std::array<LevelLabel, numLevelLabels> levelLabels (const Layout& l) noexcept
@@ -135,6 +159,46 @@ std::array<LevelLabel, numLevelLabels> levelLabels (const Layout& l) noexcept
                         levelLabelWidth, levelLabelHeight } };
     }
     return labels;
+}
+
+juce::Rectangle<float> labelPlate (juce::Rectangle<int> box, float textWidth, float textHeight,
+                                   bool rightAligned) noexcept
+{
+    const auto area = box.toFloat();
+    const float left = rightAligned ? area.getRight() - textWidth : area.getX();
+    return juce::Rectangle<float> (left, area.getCentreY() - 0.5f * textHeight, textWidth, textHeight)
+        .expanded (labelPlatePadX, 0.0f);
+}
+
+std::array<GridLine, numGridLines> gridLines (const Layout& l) noexcept
+{
+    std::array<GridLine, numGridLines> lines{};
+    size_t next = 0;
+    const float h = static_cast<float> (l.height);
+    const auto vertical = [&] (float freq, bool major)
+    {
+        const float x = frequencyToX (l, freq);
+        lines[next++] = { { x - 0.5f * gridLineWidth, 0.0f, gridLineWidth, h }, major };
+    };
+
+    // Both lists run low to high; merged, the vertical lines do too.
+    size_t major = 0, minor = 0;
+    while (major < majorLineFrequencies.size() || minor < minorLineFrequencies.size())
+    {
+        const bool takeMajor = minor == minorLineFrequencies.size()
+                               || (major < majorLineFrequencies.size()
+                                   && majorLineFrequencies[major] < minorLineFrequencies[minor]);
+        if (takeMajor)
+            vertical (majorLineFrequencies[major++], true);
+        else
+            vertical (minorLineFrequencies[minor++], false);
+    }
+
+    for (const float db : labelLevels)
+        lines[next++] = { { static_cast<float> (plotLeft), levelToY (l, db) - 0.5f * gridLineWidth,
+                            static_cast<float> (l.plotWidth()), gridLineWidth },
+                          true };
+    return lines;
 }
 
 juce::String readoutText (float freq, float db)

@@ -62,23 +62,43 @@ inline constexpr float bellBandPlotShare = 0.45f;
 inline constexpr float bellBandMinHalfWidth = 4.0f;
 
 //==============================================================================
-// Axis labels.
+// Axis labels and grid.
 
-inline constexpr int numFrequencyTicks = 3;
+/** The frequencies that may carry a label, low to high: 20, 50, 100, 200, 500 Hz, 1, 2,
+    5, 10 and 20 kHz. A label that would leave the plot or meet the label before it is
+    left out (at the design size: 20 kHz, whose label would start right of the plot). */
+inline constexpr int numFrequencyLabelCandidates = 10;
 inline constexpr int numLevelLabels = 4;
 /** A frequency label starts this far right of its tick. */
 inline constexpr float frequencyLabelOffset = 3.0f;
 /** A frequency label's top lies this far above the bottom of the cell. */
-inline constexpr float frequencyLabelRise = 25.0f;
-inline constexpr int frequencyLabelWidth = 48;
-inline constexpr int frequencyLabelHeight = 20;
+inline constexpr float frequencyLabelRise = 27.0f;
+/** The boxes hold the widest label text ("500", "10k", "+12") at the label font. */
+inline constexpr int frequencyLabelWidth = 36;
+inline constexpr int frequencyLabelHeight = 24;
+/** Labels kept on the frequency axis are at least this far apart, box to box. */
+inline constexpr int frequencyLabelGap = 6;
 /** The frequency ticks: one pixel wide, standing on the bottom of the cell. */
 inline constexpr float frequencyTickWidth = 1.0f;
 inline constexpr float frequencyTickLength = 5.0f;
 /** A level label's left edge lies this far left of the plot's right edge. */
 inline constexpr float levelLabelInset = 44.0f;
 inline constexpr int levelLabelWidth = 40;
-inline constexpr int levelLabelHeight = 18;
+inline constexpr int levelLabelHeight = 24;
+
+/** The grid: a faint vertical line at each labelled frequency inside the plot (major)
+    and at the other whole multiples of each decade (minor: 30, 40, 60 … 9k Hz), and a
+    horizontal line at each labelled level. Lines are a pixel wide, centred on their
+    position. */
+inline constexpr int numMajorFrequencyLines = 8;
+inline constexpr int numMinorFrequencyLines = 18;
+inline constexpr int numGridLines = numMajorFrequencyLines + numMinorFrequencyLines + numLevelLabels;
+inline constexpr float gridLineWidth = 1.0f;
+
+/** A label's plate reaches this far beyond its text on the left and right, and has
+    corners this round. */
+inline constexpr float labelPlatePadX = 3.0f;
+inline constexpr float labelPlateCorner = 3.0f;
 
 //==============================================================================
 // Hover read-out.
@@ -180,16 +200,44 @@ struct FrequencyTick
     juce::Rectangle<float> tick;
 };
 
+/** The frequency labels kept, low to high, each with its tick. */
+struct FrequencyTicks
+{
+    std::array<FrequencyTick, numFrequencyLabelCandidates> ticks{};
+    int count = 0;
+
+    const FrequencyTick* begin() const noexcept { return ticks.data(); }
+    const FrequencyTick* end() const noexcept { return ticks.data() + count; }
+};
+
 struct LevelLabel
 {
     const char* label;
     juce::Rectangle<int> box;
 };
 
-/** The 100 Hz, 1 kHz and 10 kHz ticks and their labels. */
-std::array<FrequencyTick, numFrequencyTicks> frequencyTicks (const Layout&) noexcept;
+/** The frequency labels and their ticks: each candidate's label starts just right of
+    its tick; one that would not lie wholly inside the plot, or would come closer than
+    frequencyLabelGap to the label kept before it, is left out. */
+FrequencyTicks frequencyTicks (const Layout&) noexcept;
 /** The −12, −6, +6 and +12 dB labels along the plot's right edge. */
 std::array<LevelLabel, numLevelLabels> levelLabels (const Layout&) noexcept;
+
+/** The plate under a label's text, textWidth wide and textHeight (the font height) high,
+    in its box: vertically centred, from the box's left edge, or ending at its right edge
+    for right-aligned text, plus labelPlatePadX either side. */
+juce::Rectangle<float> labelPlate (juce::Rectangle<int> box, float textWidth, float textHeight,
+                                   bool rightAligned) noexcept;
+
+struct GridLine
+{
+    juce::Rectangle<float> area;
+    bool major;
+};
+
+/** The grid's lines: the vertical ones low to high (majors and minors mixed), then the
+    horizontal ones in the order of levelLabels. */
+std::array<GridLine, numGridLines> gridLines (const Layout&) noexcept;
 
 //==============================================================================
 /** The hover read-out's text: "Freq: 1.00 kHz    Gain: +0.0 dB". */

@@ -160,20 +160,33 @@ void paintCurve (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> plo
     graph::strokeCurve (g, path, graph::curveArea (plot), colour, thickness);
 }
 
+/** A label's text on its plate. */
+void paintLabel (juce::Graphics& g, const juce::Font& font, const char* text, juce::Rectangle<int> box,
+                 bool rightAligned, juce::Colour colour)
+{
+    const juce::String label (text);
+    const auto plate = graph::labelPlate (box, juce::GlyphArrangement::getStringWidth (font, label),
+                                          font.getHeight(), rightAligned);
+    g.setColour (colours::labelPlate);
+    g.fillRoundedRectangle (plate, graph::labelPlateCorner);
+    g.setColour (colour);
+    g.drawText (label, box, rightAligned ? juce::Justification::right : juce::Justification::left, false);
+}
+
 void paintAxisLabels (juce::Graphics& g, const graph::Layout& layout)
 {
-    g.setFont (getAveriaFont (shapes::labelFontHeight, {}));
+    const auto font = getAveriaFont (shapes::labelFontHeight, {});
+    g.setFont (font);
 
-    g.setColour (colours::frequencyScale);
     for (const auto& tick : graph::frequencyTicks (layout))
     {
+        g.setColour (colours::frequencyScale);
         g.fillRect (tick.tick);
-        g.drawText (tick.label, tick.labelBox, juce::Justification::left, false);
+        paintLabel (g, font, tick.label, tick.labelBox, false, colours::frequencyScale);
     }
 
-    g.setColour (colours::levelScale);
     for (const auto& label : graph::levelLabels (layout))
-        g.drawText (label.label, label.box, juce::Justification::right, false);
+        paintLabel (g, font, label.label, label.box, true, colours::levelScale);
 }
 
 /** A read-out box with `text`, below and right of `pointer` and kept inside the cell. */
@@ -246,6 +259,12 @@ void GraphPainter::paintBackground (juce::Graphics& g, const graph::Layout& layo
         g.setColour (colours::cutRegion);
         g.fillRect (juce::Rectangle<float> (plotLeft, 0.0f, hpX - plotLeft, h));
         g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
+    }
+
+    for (const auto& line : graph::gridLines (layout))
+    {
+        g.setColour (line.major ? colours::gridMajor : colours::gridMinor);
+        g.fillRect (line.area);
     }
 
     g.setColour (colours::zeroDbLine);

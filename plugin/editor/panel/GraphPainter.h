@@ -10,8 +10,8 @@
 
 namespace kelm::panel
 {
-/** Paints the EQ graph in layers, back to front: the background (plot, cut ranges, 0 dB
-    line and branding), the spectra, the other channel's strip, the edited channel's
+/** Paints the EQ graph in layers, back to front: the background (plot, cut ranges, grid,
+    0 dB line and branding), the spectra, the other channel's strip, the edited channel's
     strip, then the scales and the read-outs (the cursor's, or the grabbed handle's). It keeps what one paint leaves for the next
     (paths, the resampled branding and the bell's band), so painting does not allocate
     once warm. */

@@ -50,7 +50,7 @@ ControlsLayout layoutControls (int width, int height) noexcept
 
     const auto knobX = width - knobColumnFromRight;
     const auto middle = height / 2;
-    const auto captionY = middle + knobSize / 2;
+    const auto captionY = middle + knobSize / 2 - captionRise;
     layout.link = { knobX, middle - linkAboveCentre, knobSize, wideButtonHeight };
     layout.mix = { knobX, middle - knobSize / 2, knobSize, knobSize };
     layout.mixLeft = { knobX, captionY, captionWidth, captionHeight };

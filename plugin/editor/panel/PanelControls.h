@@ -36,10 +36,22 @@ inline constexpr int wideButtonHeight = 28;
 inline constexpr int linkAboveCentre = 81;
 inline constexpr int msBelowCentre = 66;
 
-/** The captions under the knob; the right one starts this far left of the right edge. */
+/** The captions at the knob's lower corners, either side of the gap its arc leaves at the
+    bottom: their top lies this far above the knob's bottom edge, and the right one starts
+    this far left of the panel's right edge. */
 inline constexpr int captionWidth = 47;
-inline constexpr int captionHeight = 13;
+inline constexpr int captionHeight = 22;
+inline constexpr int captionRise = 4;
 inline constexpr int rightCaptionFromRight = 125;
+
+//==============================================================================
+// Text. Every text of the panel's controls is at least 8 px tall in capitals and figures
+// at the smallest editor scale (PanelText.h lists them).
+
+/** The captions' font height, and the text buttons' (the tabs, Link, the L/R–M/S switch
+    and the P/X squares). */
+inline constexpr float captionFontHeight = 20.0f;
+inline constexpr float buttonFontHeight = 20.0f;
 
 //==============================================================================
 /** The bounds of every control of the panel. */

@@ -55,8 +55,9 @@ inline constexpr float yinyangCentre = 100.0f;
 //==============================================================================
 // Text.
 
-/** The axis labels and the read-out. */
-inline constexpr float labelFontHeight = 17.4f;
+/** The axis labels and the read-out (PanelText.h holds every text of the panel to the
+    smallest size on screen). */
+inline constexpr float labelFontHeight = 21.0f;
 inline constexpr float readoutCorner = 4.0f;
 inline constexpr float readoutBorderThickness = 1.0f;
 

@@ -1,5 +1,6 @@
 #include "editor/panel/SpectrumView.h"
 
+#include "editor/look/Palette.h"
 #include "editor/panel/GraphGeometry.h"
 
 #include <algorithm>
@@ -134,9 +135,9 @@ bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBi
 
 void paintSpectrum (juce::Graphics& g, const juce::Path& outline, const juce::Path& fill, juce::Colour base)
 {
-    g.setColour (base.withAlpha (spectrumFillAlpha));
+    g.setColour (base.withAlpha (palette::panel::spectrumFillAlpha));
     g.fillPath (fill);
-    g.setColour (base.withAlpha (spectrumOutlineAlpha));
+    g.setColour (base.withAlpha (palette::panel::spectrumOutlineAlpha));
     g.strokePath (outline, juce::PathStrokeType (spectrumOutlineThickness, juce::PathStrokeType::mitered,
                                                  juce::PathStrokeType::butt));
 }

@@ -23,8 +23,6 @@ inline constexpr float spectrumLeftFreq = 20.000002f;
 inline constexpr int spectrumColumnStep = 2;
 /** Nothing is drawn in a plot narrower than this. */
 inline constexpr float spectrumMinWidth = 4.0f;
-inline constexpr juce::uint8 spectrumFillAlpha = 0x29;
-inline constexpr juce::uint8 spectrumOutlineAlpha = 0x8C;
 inline constexpr float spectrumOutlineThickness = 1.0f;
 
 using SpectrumBins = float[spectrumBins];

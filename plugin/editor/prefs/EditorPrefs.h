@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/prefs/UiScale.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,12 +74,6 @@ void storePref (juce::PropertiesFile& prefs, juce::StringRef key, const juce::va
 void storeLastFileChooserDir (juce::PropertiesFile& prefs, const juce::File& folder);
 
 //==============================================================================
-/** The design canvas the editor lays out on once; the window scales it uniformly. */
-inline constexpr int designWidth = 1220;
-inline constexpr int designHeight = 636;
-inline constexpr float minUiScale = 0.75f;
-inline constexpr float maxUiScale = 2.0f;
-
 /** Clamps a stored scale to 0.75 … 2.0 in float; a value that is not finite gives 1.0. */
 float clampUiScale (double stored) noexcept;
 
