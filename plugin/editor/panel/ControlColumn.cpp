@@ -22,8 +22,8 @@ constexpr const char* link = "Link";
 constexpr const char* linkTip = "on: link channels. off: restore previous. double click reset just these to "
                                 "their default";
 constexpr const char* msTip =
-    "L/R = normal stereo: tab A EQs the left channel, tab B the right. M/S = tab A EQs "
-    "the mid (center), tab B the side (stereo edges).";
+    "L/R = normal stereo: the L tab EQs the left channel, the R tab the right. M/S = the tabs become M "
+    "and S: M EQs the mid (center), S the side (stereo edges).";
 constexpr const char* mixTip =
     "mix — L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) to "
     "sides (right end), default 50% = neutral. Level stays flat across the travel.";
