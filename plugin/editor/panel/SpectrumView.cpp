@@ -133,12 +133,17 @@ bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBi
     return true;
 }
 
-void paintSpectrum (juce::Graphics& g, const juce::Path& outline, const juce::Path& fill, juce::Colour base)
+juce::PathStrokeType spectrumOutlineStroke() noexcept
+{
+    return { spectrumOutlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
+void paintSpectrum (juce::Graphics& g, const juce::Path& strokedOutline, const juce::Path& fill,
+                    juce::Colour base)
 {
     g.setColour (base.withAlpha (palette::panel::spectrumFillAlpha));
     g.fillPath (fill);
     g.setColour (base.withAlpha (palette::panel::spectrumOutlineAlpha));
-    g.strokePath (outline, juce::PathStrokeType (spectrumOutlineThickness, juce::PathStrokeType::mitered,
-                                                 juce::PathStrokeType::butt));
+    g.fillPath (strokedOutline);
 }
 } // namespace kelm::graph

@@ -57,6 +57,10 @@ float spectrumLevelY (juce::Rectangle<float> plot, float db) noexcept;
     there is no sample rate or the plot is narrower than spectrumMinWidth. */
 bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBins&,
                          juce::Rectangle<float> plot, int cellWidth, double sampleRate);
-/** Fills and outlines the spectrum in the base colour at the display's alphas. */
-void paintSpectrum (juce::Graphics&, const juce::Path& outline, const juce::Path& fill, juce::Colour base);
+/** How the outline is stroked. */
+juce::PathStrokeType spectrumOutlineStroke() noexcept;
+/** Fills the spectrum and its outline, already stroked (spectrumOutlineStroke), in the
+    base colour at the display's alphas. */
+void paintSpectrum (juce::Graphics&, const juce::Path& strokedOutline, const juce::Path& fill,
+                    juce::Colour base);
 } // namespace kelm::graph
