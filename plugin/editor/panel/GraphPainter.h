@@ -46,9 +46,10 @@ public:
     /** The background; the band is dimmed like the strips while `bypassed`. */
     void paintBackground (juce::Graphics&, const graph::Layout&, const StripSettings& edited,
                           const juce::Image* branding, bool bypassed);
-    /** Spectrum `index` (0 input, 1 output); `generation` changes whenever its levels do. */
-    void paintSpectrum (juce::Graphics&, const graph::Layout&, int index, const SpectrumTap&,
-                        juce::uint32 generation, double sampleRate, juce::Colour base);
+    /** The input and output spectra, each when its tap is given; `generation` changes
+        whenever their levels do. Shown together their fills cover each pixel once. */
+    void paintSpectra (juce::Graphics&, const graph::Layout&, const SpectrumTap* input,
+                       const SpectrumTap* output, juce::uint32 generation, double sampleRate);
     void paintOtherStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel);
     void paintEditedStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel,
                            const juce::Drawable* yinyang);
@@ -68,10 +69,9 @@ private:
         juce::Path stroked;
     };
 
-    /** A spectrum's paths (the outline stroked) and what they were built for. */
+    /** A spectrum's paths (the outline stroked). */
     struct SpectrumPaths
     {
-        std::array<double, 5> key{};
         juce::Path outline, fill, stroked;
         bool drawn = false;
     };
@@ -85,6 +85,11 @@ private:
     std::pair<int, int> labelsFor{ -1, -1 };
     std::array<StrokedCurve, 2> curves;
     std::array<SpectrumPaths, 2> spectra;
+    /** Both spectra's fills when both are shown, and what all the spectra's paths were
+        built for. */
+    juce::Path sharedFill, inputOnlyFill, outputOnlyFill;
+    bool pairDrawn = false;
+    std::array<double, 7> spectraKey{};
 
     juce::Path curvePath;
 };

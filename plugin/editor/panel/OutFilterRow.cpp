@@ -477,12 +477,8 @@ void OutFilterRow::paintGraph (juce::Graphics& g)
     const bool bypassed = bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f;
     painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr, bypassed);
     const auto rate = apvts.processor.getSampleRate();
-    if (showInputSpectrum && taps.input != nullptr)
-        painter.paintSpectrum (g, layout, 0, *taps.input, spectrumGeneration, rate,
-                               kelm::palette::panel::inputSpectrum);
-    if (showOutputSpectrum && taps.output != nullptr)
-        painter.paintSpectrum (g, layout, 1, *taps.output, spectrumGeneration, rate,
-                               kelm::palette::panel::outputSpectrum);
+    painter.paintSpectra (g, layout, showInputSpectrum ? taps.input : nullptr,
+                          showOutputSpectrum ? taps.output : nullptr, spectrumGeneration, rate);
     if (bypassed)
         g.beginTransparencyLayer (kelm::palette::panel::bypassedStripsAlpha);
     painter.paintOtherStrip (g, layout, strip (other), other);
