@@ -155,6 +155,9 @@ awk '
             printf "%s (%.2f ms)\n", verdict(v["editor.panel_paint_spectra_ms.2.0"] < 8), v["editor.panel_paint_spectra_ms.2.0"]
             printf "     spectra off %.2f ms; at scale 1.0: %.2f ms off, %.2f ms with spectra\n", \
                 v["editor.panel_paint_ms.2.0"], v["editor.panel_paint_ms.1.0"], v["editor.panel_paint_spectra_ms.1.0"]
+            if (has("editor.hover_repaint_ms.2.0"))
+                printf "     a mouse move over empty graph repaints %.1f %% of the panel in %.2f ms at 2.0, %.2f ms at 1.0\n", \
+                    100 * v["editor.hover_repaint_share.2.0"], v["editor.hover_repaint_ms.2.0"], v["editor.hover_repaint_ms.1.0"]
         }
 
         # 5. denormals

@@ -3,11 +3,14 @@
 // lay out, put on screen, first full paint), the first open in the process apart from
 // the later ones, the heap the open editor holds, and the time to paint the top panel.
 // Then the time of one full paint of the EQ panel with the spectra off and on, what one
-// tick of the spectrum timer costs, and how often an idle editor repaints.
+// tick of the spectrum timer costs, what a mouse move over empty graph costs (the move and
+// the repaint it causes, measured as described at measureGraphHover), and how often an
+// idle editor repaints.
 //
 //   kelm-editor-bench [--figures FILE]   also appends the main figures to FILE,
 //                                        one "name value" a line
 #include "EditorHandle.h"
+#include "RepaintRecorder.h"
 #include "XvfbDisplay.h"
 
 #include "editor/PluginEditor.h"
@@ -277,13 +280,17 @@ void measureIdleRepaints()
     std::printf ("| repaints over %d ms, spectra on, no audio | %d |\n", idleWatchMs, spectraOn);
 }
 
-/** One mouse move over empty graph at scale 2.0 and the repaint it causes. The move goes
+/** One mouse move over empty graph and the repaint it causes, at `scale`. The move goes
     through the window's peer, as an X event would, between two spots of empty graph so
-    that the read-out moves every time; the read-out repaints the whole EQ panel, so the
-    editor is then painted clipped to the panel's area, as the window paints a repaint. */
-void measureGraphHover()
+    that the read-out moves every time. A recorder installed as the editor's cached image
+    sees every area the move asks to have repainted, in the window's pixels; that region
+    is then painted as the window's repaint manager paints it: a software renderer on an
+    image of the region's bounds, clipped to the region's rectangles, painting the whole
+    editor (which paints only what meets the clip). Left out is the blit of those
+    rectangles to the X server, which is the same for any painter and grows with the area,
+    printed beside the time. */
+void measureGraphHover (float scale)
 {
-    constexpr float scale = 2.0f;
     /** Panel points on empty graph with the default filters, ten pixels apart. */
     const juce::Point<int> spots[] = { { 382, 208 }, { 392, 208 } };
 
@@ -293,27 +300,52 @@ void measureGraphHover()
     auto& row = open.row;
     setSpectra (row, false);
     auto* peer = editor->getPeer();
-    const auto panelArea = editor->getLocalArea (&row, row.getLocalBounds());
-    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    const auto peerScale = (float) peer->getPlatformScaleFactor();
+    auto& recorder = kelm::test::RepaintRecorder::install (*editor);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * peerScale),
+                       juce::roundToInt ((float) editor->getHeight() * peerScale), true);
+    const auto panelPixels = (double) row.getWidth() * row.getHeight() * scale * scale;
 
-    std::vector<double> moves;
+    std::vector<double> moves, paints, shares;
     for (int round = 0; round < paintRounds; ++round)
     {
+        recorder.clear();
         const auto spot = editor->getLocalPoint (&row, spots[round % 2]).toFloat();
         const auto start = Clock::now();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, spot, {},
                                 juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        juce::Graphics g (image);
-        g.reduceClipRegion (panelArea);
-        editor->paintEntireComponent (g, true);
         moves.push_back (millisecondsSince (start));
-    }
 
-    std::printf ("\nGraph hover at scale %.1f: one mouse move over empty graph plus the EQ panel repaint it "
-                 "causes, median of %d: %.3f ms%s\n",
-                 (double) scale, paintRounds, median (moves),
-                 row.hoverActive ? "" : " (read-out never shown)");
+        auto region = recorder.region();
+        region.scaleAll (peerScale);
+        const auto total = region.getBounds();
+        double pixels = 0.0;
+        for (const auto& r : region)
+            pixels += (double) r.getWidth() * r.getHeight();
+        shares.push_back (pixels / panelPixels);
+
+        const auto paintStart = Clock::now();
+        if (! total.isEmpty())
+        {
+            auto clip = region;
+            clip.offsetAll (-total.getX(), -total.getY());
+            for (const auto& r : clip)
+                image.clear (r);
+            juce::LowLevelGraphicsSoftwareRenderer context (image, -total.getPosition(), clip);
+            juce::Graphics g (context);
+            g.addTransform (juce::AffineTransform::scale (peerScale));
+            editor->paintEntireComponent (g, true);
+        }
+        paints.push_back (millisecondsSince (paintStart));
+    }
+    editor->setCachedComponentImage (nullptr);
+
+    std::printf ("| %.1f | %.3f | %.3f | %.1f %% |%s\n", (double) scale, median (moves), median (paints),
+                 100.0 * median (shares), row.hoverActive ? "" : " read-out never shown |");
+    record ("editor.hover_move_ms", scale, median (moves));
+    record ("editor.hover_repaint_ms", scale, median (paints));
+    record ("editor.hover_repaint_share", scale, median (shares));
 }
 } // namespace
 
@@ -366,7 +398,15 @@ int main (int argc, char** argv)
     std::printf ("|---|---|\n");
     measureTicks();
 
-    measureGraphHover();
+    std::printf (
+        "\nMouse move over empty graph: the move (the panel's handler, read-out and repaint requests)\n"
+        "and the repaint it causes (the requested region, painted as the window paints it), median\n"
+        "of %d; area = the region's share of the EQ panel's pixels.\n\n",
+        paintRounds);
+    std::printf ("| scale | move, ms | repaint, ms | area |\n");
+    std::printf ("|---|---|---|---|\n");
+    measureGraphHover (1.0f);
+    measureGraphHover (2.0f);
 
     std::printf ("\nIdle editor at scale 1.0: no audio, nothing touched.\n\n");
     std::printf ("| what | paints |\n");

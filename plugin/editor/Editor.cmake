@@ -34,6 +34,7 @@ list(APPEND KELM_EDITOR_SOURCES
     ${kelm_editor_dir}/panel/ControlColumn.cpp
     ${kelm_editor_dir}/panel/PanelParameters.cpp
     ${kelm_editor_dir}/panel/GraphPainter.cpp
+    ${kelm_editor_dir}/panel/PlotBackground.cpp
     ${kelm_editor_dir}/panel/PanelSpectra.cpp
     ${kelm_editor_dir}/panel/GraphMouse.cpp
     ${kelm_editor_dir}/panel/GraphGeometry.cpp

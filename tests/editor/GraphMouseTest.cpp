@@ -1,7 +1,9 @@
 #include "EditorTestSupport.h"
+#include "RepaintRecorder.h"
 
 #include "editor/PluginEditor.h"
 #include "editor/panel/GraphEditing.h"
+#include "editor/panel/GraphPainter.h"
 #include "editor/prefs/EditorPrefs.h"
 #include "editor/widgets/DialogPlacement.h"
 #include "processor/PluginProcessor.h"
@@ -802,5 +804,59 @@ TEST_F (GraphMouse, TheDialogOutlivingTheEditorWritesNothing)
     ASSERT_TRUE (pumpUntil ([] { return kelm::test::findAlertWindow (bellDialog) == nullptr; }));
     EXPECT_FLOAT_EQ (value ("outMidFA"), 1000.0f);
     EXPECT_FLOAT_EQ (value ("outMidGA"), 0.0f);
+}
+
+// A move over empty graph repaints the read-out's old and new boxes, not the panel.
+TEST_F (GraphMouse, AMoveRepaintsOnlyWhereTheReadOutWasAndIs)
+{
+    set ("outHpA", 40.0f);
+    set ("outMidFA", 5000.0f);
+    set ("outMidGA", 0.0f);
+    settle();
+    auto& recorder = kelm::test::RepaintRecorder::install (row());
+    const auto layout = kelm::graph::layoutForPanel (row().getWidth(), row().getHeight());
+    const auto areaOf = [&] (juce::Point<int> pointer)
+    {
+        return kelm::panel::GraphPainter::readoutArea (
+            layout, kelm::graph::readoutText (row().hoverFreq, row().hoverDb), pointer);
+    };
+    const auto pixels = [] (const juce::RectangleList<int>& region)
+    {
+        juce::int64 sum = 0;
+        for (const auto& r : region)
+            sum += static_cast<juce::int64> (r.getWidth()) * r.getHeight();
+        return sum;
+    };
+    const auto panelPixels = static_cast<juce::int64> (row().getWidth()) * row().getHeight();
+
+    const juce::Point<int> emptyGraph{ 68 + pixelsPerDecade, 260 - pixelsPer3Db };
+    const auto step = juce::Point<int> (10, 0);
+    // Away from the graph first, so that no read-out is left from where the pointer was.
+    kelm::test::moveMouse (*editor, at (rightColumnGap));
+    ASSERT_FALSE (row().hoverActive);
+    settle();
+    recorder.clear();
+    kelm::test::moveMouse (*editor, at (emptyGraph));
+    ASSERT_TRUE (row().hoverActive);
+    const auto first = areaOf (emptyGraph);
+    EXPECT_TRUE (recorder.region().containsRectangle (first)) << first.toString();
+    EXPECT_EQ (recorder.region().getBounds(), first);
+
+    recorder.clear();
+    kelm::test::moveMouse (*editor, at (emptyGraph + step));
+    const auto second = areaOf (emptyGraph + step);
+    EXPECT_TRUE (recorder.region().containsRectangle (first));
+    EXPECT_TRUE (recorder.region().containsRectangle (second));
+    EXPECT_EQ (recorder.region().getBounds(), first.getUnion (second));
+    EXPECT_FALSE (recorder.wholeComponentRequested());
+    EXPECT_LT (pixels (recorder.region()) * 50, panelPixels) << "under 2 % of the panel";
+
+    // Onto a handle the read-out goes: only its last box is painted again.
+    recorder.clear();
+    kelm::test::moveMouse (*editor, at (handles().highPass));
+    EXPECT_FALSE (row().hoverActive);
+    EXPECT_EQ (recorder.region().getBounds(), second);
+
+    row().setCachedComponentImage (nullptr);
 }
 } // namespace

@@ -56,10 +56,23 @@ juce::Point<int> curvePixel (const graph::Chain& chain, int x)
     return { x, static_cast<int> (std::floor (0.5f * (y (x) + y (x + 1)))) };
 }
 
-/** The plot's background at a pixel, with the share of any grid line that covers it. */
-juce::Colour plotWithGrid (juce::Point<int> pixel)
+/** The edited bell's band in column x for a bell at freq with the given Q: its middle
+    colour faded by the column's distance from the bell. */
+juce::Colour bandAt (int x, float freq, float q)
 {
-    auto colour = plotBase;
+    const float bellX = graph::frequencyToX (layout, freq);
+    const float reach =
+        graph::bellBandPlotShare * graph::bellSpread (q) * static_cast<float> (layout.plotWidth())
+        + graph::bellBandMinHalfWidth;
+    const float fade = std::max (1.0f - std::abs (static_cast<float> (x) + 0.5f - bellX) / reach, 0.0f);
+    return colours::bellBandMiddle.withMultipliedAlpha (fade);
+}
+
+/** The plot's background at a pixel over `base`, with the share of any grid line that
+    covers it. */
+juce::Colour plotWithGrid (juce::Point<int> pixel, juce::Colour base = plotBase)
+{
+    auto colour = base;
     const auto square = juce::Rectangle<int> (pixel.x, pixel.y, 1, 1).toFloat();
     for (const auto& line : graph::gridLines (layout))
     {
@@ -199,8 +212,12 @@ TEST_F (PanelPaintLayers, BypassDimsTheCurvesAndHandlesOnly)
     const auto bypassed = paint();
     bypass->setValueNotifyingHost (0.0f);
 
+    // Behind the disc: the plot, the band dimmed like the strips, the 2 kHz grid line.
+    const auto behind =
+        plotBase.overlaidWith (bandAt (onBellCurve.x, bellFreq, bellQ)
+                                   .withMultipliedAlpha (kelm::palette::panel::bypassedStripsAlpha));
     const auto dimmed =
-        plotWithGrid (onBellCurve)
+        plotWithGrid (onBellCurve, behind)
             .interpolatedWith (colours::editedHandle, kelm::palette::panel::bypassedStripsAlpha);
     EXPECT_TRUE (near (engaged.getPixelAt (onBellCurve.x, onBellCurve.y), colours::editedHandle));
     EXPECT_TRUE (near (bypassed.getPixelAt (onBellCurve.x, onBellCurve.y), dimmed))
@@ -327,10 +344,7 @@ TEST_F (PanelPaint, BellBandFadesOutFromTheBellAndFollowsIt)
         for (float offset : { -150.0f, 50.0f, reach + 20.0f })
         {
             const int x = static_cast<int> (std::floor (bellX + offset));
-            const float fade =
-                std::max (1.0f - std::abs (static_cast<float> (x) + 0.5f - bellX) / reach, 0.0f);
-            EXPECT_TRUE (near (image.getPixelAt (x, 20),
-                               plotBase.overlaidWith (colours::bellBandMiddle.withMultipliedAlpha (fade))))
+            EXPECT_TRUE (near (image.getPixelAt (x, 20), plotBase.overlaidWith (bandAt (x, row.freq, row.q))))
                 << row.freq << " Hz, " << offset << " px from the bell";
         }
     }

@@ -46,15 +46,11 @@ void OutFilterRow::mouseMove (const juce::MouseEvent& e)
 
     if (! readout.active)
     {
-        if (hoverActive)
-        {
-            hoverActive = false;
-            repaint();
-        }
+        hideHoverReadout();
         return;
     }
 
-    // The read-out is repainted only when it moves.
+    // The read-out is repainted only when it moves, and only where it was and now is.
     if (hoverActive && hoverPos == readout.pos)
         return;
 
@@ -62,16 +58,25 @@ void OutFilterRow::mouseMove (const juce::MouseEvent& e)
     hoverFreq = readout.freq;
     hoverDb = readout.db;
     hoverPos = readout.pos;
-    repaint();
+    repaint (hoverArea);
+    hoverArea = kelm::panel::GraphPainter::readoutArea (
+        graphLayout(), kelm::graph::readoutText (hoverFreq, hoverDb), hoverPos);
+    repaint (hoverArea);
 }
 
 void OutFilterRow::mouseExit (const juce::MouseEvent&)
 {
-    if (hoverActive)
-    {
-        hoverActive = false;
-        repaint();
-    }
+    hideHoverReadout();
+}
+
+void OutFilterRow::hideHoverReadout()
+{
+    if (! hoverActive)
+        return;
+
+    hoverActive = false;
+    repaint (hoverArea);
+    hoverArea = {};
 }
 
 void OutFilterRow::mouseDown (const juce::MouseEvent& e)
@@ -102,6 +107,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
         lastGrabbed = drag.zone;
         // The grabbed handle's read-out takes the cursor's place.
         hoverActive = false;
+        hoverArea = {};
         repaint();
     }
 }

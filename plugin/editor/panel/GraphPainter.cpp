@@ -52,141 +52,28 @@ void paintFullHeightLine (juce::Graphics& g, const graph::Layout& layout, float 
     g.setColour (colour);
     g.fillRect (juce::Rectangle<float> (x - width * 0.5f, 0.0f, width, static_cast<float> (layout.height)));
 }
-
-void paintWordmark (juce::Graphics& g, const graph::Layout& layout)
-{
-    const juce::String text (shapes::wordmarkText);
-    constexpr float unlimitedWidth = 1.0e10f;
-
-    auto font = getAmarnaFont (graph::wordmarkBaseHeight (layout));
-    juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, unlimitedWidth, false);
-    const auto place = graph::wordmarkPlacement (layout, glyphs.getBoundingBox (0, -1, true).getWidth());
-
-    font.setHeight (place.fontHeight);
-    glyphs.clear();
-    glyphs.addCurtailedLineOfText (font, text, place.left, place.baseline, unlimitedWidth, false);
-
-    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-    {
-        g.setColour ((i < shapes::wordmarkFirstColourGlyphs ? colours::channelA : colours::channelB)
-                         .withAlpha (colours::wordmarkAlpha));
-        glyphs.getGlyph (i).draw (g);
-    }
-}
-
-/** The image fitted into its box at 70 % opacity. It is resampled once for the device
-    pixels it covers and kept in `scaled` (with `scaledFrom`, the image it was made
-    from); each paint then only blends that copy, placed on whole device pixels. */
-void paintBrandingImage (juce::Graphics& g, const graph::Layout& layout, const juce::Image& image,
-                         juce::Image& scaled, juce::Image& scaledFrom)
-{
-    const auto place = graph::imagePlacement (layout, static_cast<float> (image.getWidth()),
-                                              static_cast<float> (image.getHeight()));
-    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int width = juce::roundToInt (place.drawn.getWidth() * deviceScale);
-    const int height = juce::roundToInt (place.drawn.getHeight() * deviceScale);
-    if (width <= 0 || height <= 0)
-        return;
-
-    if (scaledFrom != image || scaled.getWidth() != width || scaled.getHeight() != height)
-    {
-        scaled = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
-        scaledFrom = image;
-    }
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (shapes::brandingImageOpacity);
-    g.drawImageTransformed (scaled, juce::AffineTransform::scale (1.0f / deviceScale)
-                                        .translated (place.drawn.getX(), place.drawn.getY()));
-    g.setOpacity (1.0f);
-}
-
-/** The edited bell's band: transparent at both ends, bellBandMiddle at the bell, fading
-    linearly in between, cut to `band`: a horizontal gradient. Every row of it is the
-    same, so it is laid out once per band in `image`, a device pixel per pixel (`key`
-    tells which band that is), and each paint only blends that image, row by row. */
-void paintBellBand (juce::Graphics& g, juce::Rectangle<float> band, float centreX, float reach,
-                    juce::Image& image, std::array<float, 7>& key)
-{
-    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float left = band.getX() * deviceScale;
-    const float right = band.getRight() * deviceScale;
-    const int firstColumn = static_cast<int> (std::floor (left));
-    const int width = static_cast<int> (std::ceil (right)) - firstColumn;
-    const int height = juce::roundToInt (band.getHeight() * deviceScale);
-    if (width <= 0 || height <= 0)
-        return;
-
-    const std::array<float, 7> wanted{ band.getX(), band.getY(), band.getWidth(), band.getHeight(),
-                                       centreX,     reach,       deviceScale };
-    if (wanted != key || ! image.isValid())
-    {
-        if (image.getWidth() != width || image.getHeight() != height)
-            image = juce::Image (juce::Image::ARGB, width, height, false);
-
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        auto* firstRow = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (0));
-        for (int i = 0; i < width; ++i)
-        {
-            // Columns the band only partly covers, at its cut ends, get that share.
-            const float columnLeft = static_cast<float> (firstColumn + i);
-            const float coverage = std::min (columnLeft + 1.0f, right) - std::max (columnLeft, left);
-            const float middle = (columnLeft + 0.5f) / deviceScale;
-            const float fade = std::max (1.0f - std::abs (middle - centreX) / reach, 0.0f);
-            firstRow[i] = colours::bellBandMiddle.withMultipliedAlpha (fade * coverage).getPixelARGB();
-        }
-        for (int y = 1; y < height; ++y)
-            std::copy (firstRow, firstRow + width,
-                       reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y)));
-        key = wanted;
-    }
-
-    // The image lies on whole device pixels; drawn at that scale it is only blended.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (image,
-                            juce::AffineTransform::scale (1.0f / deviceScale)
-                                .translated (static_cast<float> (firstColumn) / deviceScale, band.getY()));
-}
-
-/** Fills `path` with the channel's response in its own mode and strokes it in the plot. */
-void paintCurve (juce::Graphics& g, juce::Path& path, juce::Rectangle<float> plot,
-                 const kelm::StripSettings& strip, juce::Colour colour, float thickness)
-{
-    graph::buildStripCurve (path, plot, strip);
-    graph::strokeCurve (g, path, graph::curveArea (plot), colour, thickness);
-}
-
-/** A label's text on its plate. */
-void paintLabel (juce::Graphics& g, const juce::Font& font, const char* text, juce::Rectangle<int> box,
-                 bool rightAligned, juce::Colour colour)
+/** Lays out a label's text in its box as Graphics::drawText would, and its plate. */
+void layOutLabel (juce::GlyphArrangement& glyphs, std::vector<juce::Rectangle<float>>& plates,
+                  const juce::Font& font, const char* text, juce::Rectangle<int> box, bool rightAligned)
 {
     const juce::String label (text);
-    const auto plate = graph::labelPlate (box, juce::GlyphArrangement::getStringWidth (font, label),
-                                          font.getHeight(), rightAligned);
-    g.setColour (colours::labelPlate);
-    g.fillRoundedRectangle (plate, graph::labelPlateCorner);
-    g.setColour (colour);
-    g.drawText (label, box, rightAligned ? juce::Justification::right : juce::Justification::left, false);
+    const int first = glyphs.getNumGlyphs();
+    glyphs.addCurtailedLineOfText (font, label, 0.0f, 0.0f, static_cast<float> (box.getWidth()), false);
+    glyphs.justifyGlyphs (first, glyphs.getNumGlyphs() - first, static_cast<float> (box.getX()),
+                          static_cast<float> (box.getY()), static_cast<float> (box.getWidth()),
+                          static_cast<float> (box.getHeight()),
+                          rightAligned ? juce::Justification::right : juce::Justification::left);
+    plates.push_back (graph::labelPlate (box, juce::GlyphArrangement::getStringWidth (font, label),
+                                         font.getHeight(), rightAligned));
 }
 
-void paintAxisLabels (juce::Graphics& g, const graph::Layout& layout)
+/** The read-out's boxes for `text` in `font` with the pointer at `pointer`. */
+graph::ReadoutBoxes readoutBoxesFor (const graph::Layout& layout, const juce::Font& font,
+                                     const juce::String& text, juce::Point<int> pointer)
 {
-    const auto font = getAveriaFont (shapes::labelFontHeight, {});
-    g.setFont (font);
-
-    for (const auto& tick : graph::frequencyTicks (layout))
-    {
-        g.setColour (colours::frequencyScale);
-        g.fillRect (tick.tick);
-        paintLabel (g, font, tick.label, tick.labelBox, false, colours::frequencyScale);
-    }
-
-    for (const auto& label : graph::levelLabels (layout))
-        paintLabel (g, font, label.label, label.box, true, colours::levelScale);
+    const int textWidth = juce::GlyphArrangement::getStringWidthInt (font, text);
+    const int textHeight = static_cast<int> (font.getHeight());
+    return graph::readoutBoxes (layout, textWidth, textHeight, pointer.toFloat());
 }
 
 /** A read-out box with `text`, below and right of `pointer` and kept inside the cell. */
@@ -194,9 +81,7 @@ void paintReadout (juce::Graphics& g, const graph::Layout& layout, const juce::S
                    juce::Point<int> pointer)
 {
     const auto font = getAveriaFont (shapes::labelFontHeight, {});
-    const int textWidth = juce::GlyphArrangement::getStringWidthInt (font, text);
-    const int textHeight = static_cast<int> (font.getHeight());
-    const auto boxes = graph::readoutBoxes (layout, textWidth, textHeight, pointer.toFloat());
+    const auto boxes = readoutBoxesFor (layout, font, text, pointer);
     const float inset = shapes::readoutBorderThickness * 0.5f;
 
     g.setColour (colours::readoutFill);
@@ -240,57 +125,72 @@ namespace
 namespace colours = kelm::palette::panel;
 namespace shapes = kelm::panelShapes;
 } // namespace
-
 void GraphPainter::paintBackground (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ed,
-                                    const juce::Image* branding)
+                                    const juce::Image* branding, bool bypassed)
 {
-    const auto plot = layout.plot().toFloat();
-    const float h = static_cast<float> (layout.height);
-    const float plotLeft = plot.getX();
-    const float plotRight = plot.getRight();
-
-    g.setColour (colours::plotBackground);
-    g.fillRect (plot);
-
-    if (! ed.isModeX())
-    {
-        const float hpX = graph::frequencyToX (layout, ed.hp);
-        const float lpX = graph::frequencyToX (layout, ed.lp);
-        g.setColour (colours::cutRegion);
-        g.fillRect (juce::Rectangle<float> (plotLeft, 0.0f, hpX - plotLeft, h));
-        g.fillRect (juce::Rectangle<float> (lpX, 0.0f, plotRight - lpX, h));
-    }
-
-    for (const auto& line : graph::gridLines (layout))
-    {
-        g.setColour (line.major ? colours::gridMajor : colours::gridMinor);
-        g.fillRect (line.area);
-    }
-
-    g.setColour (colours::zeroDbLine);
-    g.fillRect (juce::Rectangle<float> (plotLeft, layout.halfHeight() - 0.5f, plot.getWidth(), 1.0f));
-
-    if (branding != nullptr)
-    {
-        paintWordmark (g, layout);
-        if (branding->isValid())
-            paintBrandingImage (g, layout, *branding, brandingScaled, brandingFrom);
-    }
+    background.paint (g, layout, ed, branding, bypassed);
 }
 
-void GraphPainter::paintSpectrum (juce::Graphics& g, const graph::Layout& layout, const SpectrumTap& tap,
-                                  double sampleRate, juce::Colour base)
+void GraphPainter::paintSpectra (juce::Graphics& g, const graph::Layout& layout, const SpectrumTap* input,
+                                 const SpectrumTap* output, juce::uint32 generation, double sampleRate)
 {
-    if (graph::buildSpectrumPaths (spectrumOutline, spectrumFill, tap.spectrumDb, layout.plot().toFloat(),
-                                   layout.cellWidth, sampleRate))
-        graph::paintSpectrum (g, spectrumOutline, spectrumFill, base);
+    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<const SpectrumTap*, 2> taps{ input, output };
+    const std::array<double, 7> wanted{
+        static_cast<double> (generation),    static_cast<double> (layout.cellWidth),
+        static_cast<double> (layout.height), sampleRate,
+        static_cast<double> (deviceScale),   input != nullptr ? 1.0 : 0.0,
+        output != nullptr ? 1.0 : 0.0
+    };
+    const auto plot = layout.plot().toFloat();
+    if (wanted != spectraKey)
+    {
+        for (size_t i = 0; i < taps.size(); ++i)
+        {
+            auto& paths = spectra[i];
+            paths.drawn = taps[i] != nullptr
+                          && graph::buildSpectrumPaths (paths.outline, paths.fill, taps[i]->spectrumDb, plot,
+                                                        layout.cellWidth, sampleRate);
+            paths.stroked.clear();
+            if (paths.drawn)
+                graph::spectrumOutlineStroke().createStrokedPath (paths.stroked, paths.outline, {},
+                                                                  deviceScale);
+        }
+        pairDrawn =
+            spectra[0].drawn && spectra[1].drawn
+            && graph::buildSpectrumPairFills (sharedFill, inputOnlyFill, outputOnlyFill, input->spectrumDb,
+                                              output->spectrumDb, plot, layout.cellWidth, sampleRate);
+        spectraKey = wanted;
+    }
+
+    const std::array<juce::Colour, 2> bases{ colours::inputSpectrum, colours::outputSpectrum };
+    if (pairDrawn)
+    {
+        // Where both lie, one fill in the colour of both; above the lower one, its own.
+        g.setColour (graph::sharedSpectrumFill (bases[0], bases[1]));
+        g.fillPath (sharedFill);
+        g.setColour (bases[0].withAlpha (colours::spectrumFillAlpha));
+        g.fillPath (inputOnlyFill);
+        g.setColour (bases[1].withAlpha (colours::spectrumFillAlpha));
+        g.fillPath (outputOnlyFill);
+        for (size_t i = 0; i < spectra.size(); ++i)
+        {
+            g.setColour (bases[i].withAlpha (colours::spectrumOutlineAlpha));
+            g.fillPath (spectra[i].stroked);
+        }
+        return;
+    }
+
+    for (size_t i = 0; i < spectra.size(); ++i)
+        if (spectra[i].drawn)
+            graph::paintSpectrum (g, spectra[i].stroked, spectra[i].fill, bases[i]);
 }
 
 void GraphPainter::paintOtherStrip (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ot,
                                     int channel)
 {
     // Faint: curve, mode handles, bell bars (no disc at its bell).
-    paintCurve (g, curvePath, layout.plot().toFloat(), ot,
+    paintCurve (g, curves[0], layout.plot().toFloat(), ot,
                 colours::channelColour (channel).withAlpha (colours::otherCurveAlpha),
                 shapes::otherCurveThickness);
 
@@ -325,18 +225,12 @@ void GraphPainter::paintOtherStrip (juce::Graphics& g, const graph::Layout& layo
 void GraphPainter::paintEditedStrip (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ed,
                                      int channel, const juce::Drawable* yinyang)
 {
-    // The bell's band and line, the curve, the mode handles, the bell.
+    // The bell's line (its band is the background's), the curve, the mode handles, the bell.
     const auto plot = layout.plot().toFloat();
     const auto bell = graph::levelHandle (layout, ed.midF, ed.midG);
-    if (const auto band = graph::bellBand (layout, bell.x, ed.midQ); ! band.isEmpty())
-    {
-        const float reach = graph::bellBandPlotShare * graph::bellSpread (ed.midQ) * plot.getWidth()
-                            + graph::bellBandMinHalfWidth;
-        paintBellBand (g, band, bell.x, reach, bellBandImage, bellBandKey);
-    }
     paintFullHeightLine (g, layout, bell.x, shapes::bellLineWidth, colours::bellLine);
 
-    paintCurve (g, curvePath, plot, ed, colours::channelColour (channel), shapes::editedCurveThickness);
+    paintCurve (g, curves[1], plot, ed, colours::channelColour (channel), shapes::editedCurveThickness);
 
     if (ed.isModeX())
     {
@@ -362,10 +256,75 @@ void GraphPainter::paintEditedStrip (juce::Graphics& g, const graph::Layout& lay
 void GraphPainter::paintLabels (juce::Graphics& g, const graph::Layout& layout, const Readout& readout,
                                 const DragReadout& drag)
 {
-    paintAxisLabels (g, layout);
+    // The labels are laid out once per size; a paint fills their plates and draws them.
+    if (labelsFor != std::make_pair (layout.cellWidth, layout.height))
+    {
+        const auto font = getAveriaFont (shapes::labelFontHeight, {});
+        frequencyGlyphs.clear();
+        levelGlyphs.clear();
+        labelPlates.clear();
+        for (const auto& tick : graph::frequencyTicks (layout))
+            layOutLabel (frequencyGlyphs, labelPlates, font, tick.label, tick.labelBox, false);
+        for (const auto& label : graph::levelLabels (layout))
+            layOutLabel (levelGlyphs, labelPlates, font, label.label, label.box, true);
+        labelsFor = { layout.cellWidth, layout.height };
+    }
+
+    g.setColour (colours::frequencyScale);
+    for (const auto& tick : graph::frequencyTicks (layout))
+        g.fillRect (tick.tick);
+    g.setColour (colours::labelPlate);
+    for (const auto& plate : labelPlates)
+        if (g.clipRegionIntersects (plate.getSmallestIntegerContainer()))
+            g.fillRoundedRectangle (plate, graph::labelPlateCorner);
+    g.setColour (colours::frequencyScale);
+    frequencyGlyphs.draw (g);
+    g.setColour (colours::levelScale);
+    levelGlyphs.draw (g);
+
     if (drag.active)
         paintReadout (g, layout, drag.text, drag.handle);
     else if (readout.active)
         paintReadout (g, layout, graph::readoutText (readout.freq, readout.db), readout.pos);
+}
+
+void GraphPainter::paintCurve (juce::Graphics& g, StrokedCurve& curve, juce::Rectangle<float> plot,
+                               const StripSettings& strip, juce::Colour colour, float thickness)
+{
+    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto area = graph::curveArea (plot);
+    const std::array<float, 18> wanted{ strip.hp,
+                                        strip.hpQ,
+                                        strip.midF,
+                                        strip.midG,
+                                        strip.midQ,
+                                        strip.lp,
+                                        strip.lpQ,
+                                        strip.bassTiltF,
+                                        strip.bassTiltG,
+                                        strip.trebTiltF,
+                                        strip.trebTiltG,
+                                        strip.eqModeX,
+                                        static_cast<float> (area.getX()),
+                                        static_cast<float> (area.getY()),
+                                        static_cast<float> (area.getWidth()),
+                                        static_cast<float> (area.getHeight()),
+                                        thickness,
+                                        deviceScale };
+    if (wanted != curve.key || curve.stroked.isEmpty())
+    {
+        graph::buildStripCurve (curvePath, plot, strip);
+        curve.stroked.clear();
+        graph::curveStroke (thickness).createStrokedPath (curve.stroked, curvePath, {}, deviceScale);
+        curve.key = wanted;
+    }
+    graph::fillCurve (g, curve.stroked, area, colour);
+}
+
+juce::Rectangle<int> GraphPainter::readoutArea (const graph::Layout& layout, const juce::String& text,
+                                                juce::Point<int> pointer)
+{
+    const auto boxes = readoutBoxesFor (layout, getAveriaFont (shapes::labelFontHeight, {}), text, pointer);
+    return boxes.box.getSmallestIntegerContainer().expanded (1);
 }
 } // namespace kelm::panel

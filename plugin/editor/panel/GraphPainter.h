@@ -2,19 +2,28 @@
 
 #include "dsp/StripSettings.h"
 #include "editor/panel/GraphGeometry.h"
+#include "editor/panel/PlotBackground.h"
 #include "processor/SpectrumTap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace kelm::panel
 {
-/** Paints the EQ graph in layers, back to front: the background (plot, cut ranges, grid,
-    0 dB line and branding), the spectra, the other channel's strip, the edited channel's
-    strip, then the scales and the read-outs (the cursor's, or the grabbed handle's). It keeps what one paint leaves for the next
-    (paths, the resampled branding and the bell's band), so painting does not allocate
-    once warm. */
+/** Paints the EQ graph in layers, back to front: the background (plot, cut ranges, the
+    edited bell's band, grid, 0 dB line and branding), the spectra, the other channel's
+    strip, the edited channel's strip, then the scales and the read-outs (the cursor's, or
+    the grabbed handle's).
+
+    What does not change from one paint to the next is kept and only drawn: the
+    background as one opaque image in device pixels, made again only when the size, the
+    scale, the cut ranges, the band or the branding change; each curve's outline, stroked
+    again only when its filters or the size change; each spectrum's paths, built again only
+    when its levels change. So a paint that only moves the read-out costs little more than
+    the pixels it covers, and painting does not allocate once warm. */
 class GraphPainter
 {
 public:
@@ -34,24 +43,54 @@ public:
         juce::Point<int> handle;
     };
 
+    /** The background; the band is dimmed like the strips while `bypassed`. */
     void paintBackground (juce::Graphics&, const graph::Layout&, const StripSettings& edited,
-                          const juce::Image* branding);
-    void paintSpectrum (juce::Graphics&, const graph::Layout&, const SpectrumTap&, double sampleRate,
-                        juce::Colour base);
+                          const juce::Image* branding, bool bypassed);
+    /** The input and output spectra, each when its tap is given; `generation` changes
+        whenever their levels do. Shown together their fills cover each pixel once. */
+    void paintSpectra (juce::Graphics&, const graph::Layout&, const SpectrumTap* input,
+                       const SpectrumTap* output, juce::uint32 generation, double sampleRate);
     void paintOtherStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel);
     void paintEditedStrip (juce::Graphics&, const graph::Layout&, const StripSettings&, int channel,
                            const juce::Drawable* yinyang);
-    static void paintLabels (juce::Graphics&, const graph::Layout&, const Readout&, const DragReadout&);
+    void paintLabels (juce::Graphics&, const graph::Layout&, const Readout&, const DragReadout&);
+
+    /** The area a read-out box covers in the panel, its border included, in whole pixels:
+        what must be painted again when it appears, moves or goes. */
+    static juce::Rectangle<int> readoutArea (const graph::Layout&, const juce::String& text,
+                                             juce::Point<int> pointer);
 
 private:
-    /** The branding image (brandingFrom) resampled to the size in device pixels it was
-        last drawn at, so that a repaint only blends it. */
-    juce::Image brandingScaled, brandingFrom;
-    /** The edited bell's band as last drawn, one image pixel per device pixel, and what
-        it was drawn for (the band's x, y, width and height, the bell's x, the band's
-        reach and the device scale); it is drawn afresh only when one of those changes. */
-    juce::Image bellBandImage;
-    std::array<float, 7> bellBandKey{};
-    juce::Path curvePath, spectrumOutline, spectrumFill;
+    /** A curve's outline, stroked, and what it was stroked for: the strip's values, the
+        curve's area, the thickness and the device scale. */
+    struct StrokedCurve
+    {
+        std::array<float, 18> key{};
+        juce::Path stroked;
+    };
+
+    /** A spectrum's paths (the outline stroked). */
+    struct SpectrumPaths
+    {
+        juce::Path outline, fill, stroked;
+        bool drawn = false;
+    };
+
+    void paintCurve (juce::Graphics&, StrokedCurve&, juce::Rectangle<float> plot, const StripSettings&,
+                     juce::Colour, float thickness);
+    PlotBackground background;
+    /** The axis labels' glyphs and plates, laid out for the cell size labelsFor. */
+    juce::GlyphArrangement frequencyGlyphs, levelGlyphs;
+    std::vector<juce::Rectangle<float>> labelPlates;
+    std::pair<int, int> labelsFor{ -1, -1 };
+    std::array<StrokedCurve, 2> curves;
+    std::array<SpectrumPaths, 2> spectra;
+    /** Both spectra's fills when both are shown, and what all the spectra's paths were
+        built for. */
+    juce::Path sharedFill, inputOnlyFill, outputOnlyFill;
+    bool pairDrawn = false;
+    std::array<double, 7> spectraKey{};
+
+    juce::Path curvePath;
 };
 } // namespace kelm::panel

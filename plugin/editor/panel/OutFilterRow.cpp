@@ -472,21 +472,18 @@ void OutFilterRow::paintGraph (juce::Graphics& g)
     const int other = 1 - edited;
     const auto ed = strip (edited);
 
-    painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr);
-    const auto rate = apvts.processor.getSampleRate();
-    if (showInputSpectrum && taps.input != nullptr)
-        painter.paintSpectrum (g, layout, *taps.input, rate, kelm::palette::panel::inputSpectrum);
-    if (showOutputSpectrum && taps.output != nullptr)
-        painter.paintSpectrum (g, layout, *taps.output, rate, kelm::palette::panel::outputSpectrum);
     // While the plug-in is bypassed the strips sound as nothing: their curves and
-    // handles are dimmed, all together.
+    // handles are dimmed, all together, and the bell's band with them.
     const bool bypassed = bypassValue != nullptr && bypassValue->load (std::memory_order_relaxed) > 0.5f;
+    painter.paintBackground (g, layout, ed, showBranding ? &brandingImage : nullptr, bypassed);
+    const auto rate = apvts.processor.getSampleRate();
+    painter.paintSpectra (g, layout, showInputSpectrum ? taps.input : nullptr,
+                          showOutputSpectrum ? taps.output : nullptr, spectrumGeneration, rate);
     if (bypassed)
         g.beginTransparencyLayer (kelm::palette::panel::bypassedStripsAlpha);
     painter.paintOtherStrip (g, layout, strip (other), other);
     painter.paintEditedStrip (g, layout, ed, edited, yinyang.get());
     if (bypassed)
         g.endTransparencyLayer();
-    kelm::panel::GraphPainter::paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos },
-                                            dragReadout (ed));
+    painter.paintLabels (g, layout, { hoverActive, hoverFreq, hoverDb, hoverPos }, dragReadout (ed));
 }

@@ -117,6 +117,9 @@ public:
     float hoverFreq = 0.0f;
     float hoverDb = 0.0f;
     juce::Point<int> hoverPos;
+    /** The panel's area the read-out was last shown in; empty while it is not shown. A
+        move repaints only this and the read-out's new area. */
+    juce::Rectangle<int> hoverArea;
 
     std::array<KelmSlider, numRoles> paramSliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numRoles>
@@ -207,6 +210,9 @@ private:
         first paint and then read once per paint. */
     std::array<std::atomic<float>*, numParameterIds> paintValues{};
     kelm::panel::GraphPainter painter;
+    /** Counts the changes of the spectra's levels, so the painter builds their paths
+        again only after one. */
+    juce::uint32 spectrumGeneration = 0;
     // End of painting and spectra
 
     // Mouse editing: drag state and helpers (GraphMouse.cpp)
@@ -238,6 +244,8 @@ private:
     kelm::StripSettings editedValues() const;
     /** The drag read-out for the edited channel at `values`. */
     kelm::panel::GraphPainter::DragReadout dragReadout (const kelm::StripSettings& values) const;
+    /** Hides the cursor read-out, repainting only where it was. */
+    void hideHoverReadout();
     /** The tooltip of the handle under the mouse, or empty. */
     juce::String handleTooltipAtMouse() const;
     /** Opens the graph's menu at the mouse, for a popup-menu click at `position`

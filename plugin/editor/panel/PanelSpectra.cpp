@@ -26,6 +26,7 @@ void switchSpectrum (bool& shown, kelm::SpectrumTap* tap, bool shouldShow)
 void OutFilterRow::setInputSpectrumVisible (bool shouldShow)
 {
     switchSpectrum (showInputSpectrum, taps.input, shouldShow);
+    ++spectrumGeneration;
     updateSpectrumTimer();
     repaint();
 }
@@ -33,6 +34,7 @@ void OutFilterRow::setInputSpectrumVisible (bool shouldShow)
 void OutFilterRow::setOutputSpectrumVisible (bool shouldShow)
 {
     switchSpectrum (showOutputSpectrum, taps.output, shouldShow);
+    ++spectrumGeneration;
     updateSpectrumTimer();
     repaint();
 }
@@ -55,6 +57,8 @@ void OutFilterRow::timerCallback()
         changed = kelm::graph::tickSpectrum (*taps.output) || changed;
 
     // The spectra are drawn inside the plot only, so only the plot needs painting again.
+    if (changed)
+        ++spectrumGeneration;
     if (changed)
         repaint (kelm::graph::layoutForPanel (getWidth(), getHeight()).plot());
 }

@@ -157,14 +157,26 @@ void buildStripCurve (juce::Path& path, juce::Rectangle<float> area, const Strip
     buildCurve (path, area, stripChain (settings));
 }
 
+juce::PathStrokeType curveStroke (float thickness) noexcept
+{
+    return { thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
 void strokeCurve (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> area, juce::Colour colour,
                   float thickness)
 {
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
     g.setColour (colour);
-    g.strokePath (
-        path, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (path, curveStroke (thickness));
+}
+
+void fillCurve (juce::Graphics& g, const juce::Path& stroked, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setColour (colour);
+    g.fillPath (stroked);
 }
 
 juce::String formatFreq (float hz)

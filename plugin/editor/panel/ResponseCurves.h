@@ -101,9 +101,14 @@ void buildCurve (juce::Path& path, juce::Rectangle<float> area, const Chain&);
 /** buildCurve with the strip's chain in its own mode. */
 void buildStripCurve (juce::Path& path, juce::Rectangle<float> area, const StripSettings&);
 
+/** How a curve is stroked at the given thickness. */
+juce::PathStrokeType curveStroke (float thickness) noexcept;
 /** Strokes a curve clipped to its area (curveArea of the area it was built for). */
 void strokeCurve (juce::Graphics&, const juce::Path&, juce::Rectangle<int> area, juce::Colour,
                   float thickness);
+/** Fills a curve already stroked (curveStroke) clipped to its area: the same pixels as
+    strokeCurve, without stroking again. */
+void fillCurve (juce::Graphics&, const juce::Path& stroked, juce::Rectangle<int> area, juce::Colour);
 
 /** A frequency for the read-out: "20 Hz", "999 Hz" below 1 kHz (whole hertz, halves
     away from zero), "1.00 kHz", "20.00 kHz" from 1 kHz on. */

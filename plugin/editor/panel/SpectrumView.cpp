@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelm::graph
 {
@@ -133,12 +134,74 @@ bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBi
     return true;
 }
 
-void paintSpectrum (juce::Graphics& g, const juce::Path& outline, const juce::Path& fill, juce::Colour base)
+bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Path& secondOnly,
+                             const SpectrumBins& first, const SpectrumBins& second,
+                             juce::Rectangle<float> plot, int cellWidth, double sampleRate)
+{
+    shared.clear();
+    firstOnly.clear();
+    secondOnly.clear();
+    if (sampleRate <= 0.0 || plot.getWidth() < spectrumMinWidth)
+        return false;
+
+    const int xs = static_cast<int> (plot.getX());
+    const int xe = static_cast<int> (plot.getRight());
+    const int last = xs + (xe - xs) / spectrumColumnStep * spectrumColumnStep;
+    const auto rows = [&] (int x)
+    {
+        const float fx = static_cast<float> (x);
+        return std::make_pair (
+            spectrumLevelY (plot, spectrumColumnLevel (first, cellWidth, sampleRate, fx)),
+            spectrumLevelY (plot, spectrumColumnLevel (second, cellWidth, sampleRate, fx)));
+    };
+    const auto to = [] (juce::Path& path, bool start, float x, float y)
+    {
+        if (start)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    };
+
+    // Along the outlines left to right, then back along the lower one for the two parts.
+    for (int x = xs; x <= xe; x += spectrumColumnStep)
+    {
+        const auto [a, b] = rows (x);
+        const float fx = static_cast<float> (x);
+        to (shared, x == xs, fx, std::max (a, b));
+        to (firstOnly, x == xs, fx, a);
+        to (secondOnly, x == xs, fx, b);
+    }
+    for (int x = last; x >= xs; x -= spectrumColumnStep)
+    {
+        const auto [a, b] = rows (x);
+        const float fx = static_cast<float> (x);
+        firstOnly.lineTo (fx, std::max (a, b));
+        secondOnly.lineTo (fx, std::max (a, b));
+    }
+    shared.lineTo (static_cast<float> (xe), plot.getBottom());
+    shared.lineTo (static_cast<float> (xs), plot.getBottom());
+    for (auto* path : { &shared, &firstOnly, &secondOnly })
+        path->closeSubPath();
+    return true;
+}
+
+juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second)
+{
+    return first.withAlpha (palette::panel::spectrumFillAlpha)
+        .overlaidWith (second.withAlpha (palette::panel::spectrumFillAlpha));
+}
+
+juce::PathStrokeType spectrumOutlineStroke() noexcept
+{
+    return { spectrumOutlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
+void paintSpectrum (juce::Graphics& g, const juce::Path& strokedOutline, const juce::Path& fill,
+                    juce::Colour base)
 {
     g.setColour (base.withAlpha (palette::panel::spectrumFillAlpha));
     g.fillPath (fill);
     g.setColour (base.withAlpha (palette::panel::spectrumOutlineAlpha));
-    g.strokePath (outline, juce::PathStrokeType (spectrumOutlineThickness, juce::PathStrokeType::mitered,
-                                                 juce::PathStrokeType::butt));
+    g.fillPath (strokedOutline);
 }
 } // namespace kelm::graph

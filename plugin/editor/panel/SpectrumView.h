@@ -57,6 +57,21 @@ float spectrumLevelY (juce::Rectangle<float> plot, float db) noexcept;
     there is no sample rate or the plot is narrower than spectrumMinWidth. */
 bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBins&,
                          juce::Rectangle<float> plot, int cellWidth, double sampleRate);
-/** Fills and outlines the spectrum in the base colour at the display's alphas. */
-void paintSpectrum (juce::Graphics&, const juce::Path& outline, const juce::Path& fill, juce::Colour base);
+/** The fills of two spectra shown together, built so that no pixel is filled twice:
+    `shared` runs under the lower of the two outlines down to the plot's bottom, and
+    `firstOnly` and `secondOnly` from each outline down to the lower one, so each has area
+    only where its spectrum is the higher. Same points and same failures as
+    buildSpectrumPaths. */
+bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Path& secondOnly,
+                             const SpectrumBins& first, const SpectrumBins& second,
+                             juce::Rectangle<float> plot, int cellWidth, double sampleRate);
+/** The colour of the shared fill: the second spectrum's fill over the first one's. */
+juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second);
+
+/** How the outline is stroked. */
+juce::PathStrokeType spectrumOutlineStroke() noexcept;
+/** Fills the spectrum and its outline, already stroked (spectrumOutlineStroke), in the
+    base colour at the display's alphas. */
+void paintSpectrum (juce::Graphics&, const juce::Path& strokedOutline, const juce::Path& fill,
+                    juce::Colour base);
 } // namespace kelm::graph
