@@ -157,7 +157,7 @@ void GraphPainter::paintSpectra (juce::Graphics& g, const graph::Layout& layout,
                                                                   deviceScale);
         }
         pairDrawn =
-            spectra[0].drawn && spectra[1].drawn
+            input != nullptr && output != nullptr && spectra[0].drawn && spectra[1].drawn
             && graph::buildSpectrumPairFills (sharedFill, inputOnlyFill, outputOnlyFill, input->spectrumDb,
                                               output->spectrumDb, plot, layout.cellWidth, sampleRate);
         spectraKey = wanted;
