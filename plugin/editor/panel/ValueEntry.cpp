@@ -177,8 +177,8 @@ ParsedValue parseValue (StripParam param, const juce::String& text)
     if (! std::isfinite (typed))
         return { EntryProblem::notANumber };
 
-    const auto& spec = specOf (param);
-    return { EntryProblem::none, juce::jlimit (spec.start, spec.end, static_cast<float> (typed)) };
+    const auto& range = specOf (param);
+    return { EntryProblem::none, juce::jlimit (range.start, range.end, static_cast<float> (typed)) };
 }
 
 juce::String fieldText (StripParam param, float value)
