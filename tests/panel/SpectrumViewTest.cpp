@@ -229,3 +229,76 @@ TEST_F (SpectrumFixture, PathsSpanThePlotEveryOtherColumnAndCloseAlongTheBottom)
     EXPECT_FALSE (
         buildSpectrumPaths (outline, fill, tap->spectrumDb, plot().withWidth (3.9f), graph.cellWidth, rate));
 }
+
+TEST (SpectrumPair, FillsTileTheAreaUnderTheHigherOutlineOnce)
+{
+    // Two spectra that cross many times, touch along a stretch and each lie higher at
+    // one edge of the plot.
+    const Layout graph = layoutForPanel (858, 301);
+    const auto plot = graph.plot().toFloat();
+    SpectrumBins first{}, second{};
+    for (int i = 0; i < spectrumBins; ++i)
+    {
+        const float octaves = std::log2 (static_cast<float> (i + 1));
+        first[i] = -40.0f + 25.0f * std::sin (octaves * 2.3f);
+        second[i] = i > 300 && i < 420 ? first[i] : -50.0f + 3.0f * octaves;
+    }
+
+    juce::Path shared, firstOnly, secondOnly, outlineA, fillA, outlineB, fillB;
+    ASSERT_TRUE (
+        buildSpectrumPairFills (shared, firstOnly, secondOnly, first, second, plot, graph.cellWidth, rate));
+    ASSERT_TRUE (buildSpectrumPaths (outlineA, fillA, first, plot, graph.cellWidth, rate));
+    ASSERT_TRUE (buildSpectrumPaths (outlineB, fillB, second, plot, graph.cellWidth, rate));
+
+    // Drawn one by one and added up, the three fills cover every pixel as the two spectra's
+    // own fills do together: at least as much as either covers, at most what both add up
+    // to (where their edges share a pixel), and never a pixel twice. Drawn four times
+    // larger, so that a sliver where two columns' lines cross spans whole pixels.
+    constexpr float zoom = 4.0f;
+    const int width = juce::roundToInt (plot.getRight() * zoom);
+    const int height = juce::roundToInt (plot.getBottom() * zoom);
+    const auto coverage = [&] (const juce::Path& path)
+    {
+        juce::Image image (juce::Image::SingleChannel, width, height, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (zoom));
+        g.setColour (juce::Colours::white);
+        g.fillPath (path);
+        return image;
+    };
+    const juce::Image layers[] = { coverage (shared), coverage (firstOnly), coverage (secondOnly) };
+    const juce::Image ownA = coverage (fillA), ownB = coverage (fillB);
+    constexpr int rounding = 8;
+    int covered = 0, wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            int sum = 0;
+            for (const auto& layer : layers)
+                sum += layer.getPixelAt (x, y).getAlpha();
+            const int a = ownA.getPixelAt (x, y).getAlpha(), b = ownB.getPixelAt (x, y).getAlpha();
+            const int least = std::max (a, b), most = std::min (a + b, 255);
+            covered += least == 255 ? 1 : 0;
+            if ((sum < least - rounding || sum > most + rounding) && ++wrong <= 5)
+                ADD_FAILURE() << "at " << static_cast<float> (x) / zoom << ", "
+                              << static_cast<float> (y) / zoom << ": covered " << sum << ", expected "
+                              << least << " to " << most;
+        }
+    EXPECT_EQ (wrong, 0);
+    EXPECT_GT (covered, width * height / 10);
+
+    // Each own fill has a part per stretch where its spectrum is the higher and no edges
+    // where it is not: a column's points go to one of the two fills at most, and each
+    // part adds its two crossings.
+    int columns = 0, parts = 0, points = 0;
+    for (juce::Path::Iterator it (outlineA); it.next();)
+        ++columns;
+    for (const auto* own : { &firstOnly, &secondOnly })
+        for (juce::Path::Iterator it (*own); it.next();)
+        {
+            parts += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+            points += it.elementType == juce::Path::Iterator::closePath ? 0 : 1;
+        }
+    EXPECT_GT (parts, 4);
+    EXPECT_LE (points, 2 * columns + 2 * parts);
+}

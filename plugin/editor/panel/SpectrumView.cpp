@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace kelm::graph
 {
@@ -146,42 +145,86 @@ bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Pa
 
     const int xs = static_cast<int> (plot.getX());
     const int xe = static_cast<int> (plot.getRight());
-    const int last = xs + (xe - xs) / spectrumColumnStep * spectrumColumnStep;
-    const auto rows = [&] (int x)
+    const int columns = (xe - xs) / spectrumColumnStep + 1;
+    struct Column
     {
-        const float fx = static_cast<float> (x);
-        return std::make_pair (
-            spectrumLevelY (plot, spectrumColumnLevel (first, cellWidth, sampleRate, fx)),
-            spectrumLevelY (plot, spectrumColumnLevel (second, cellWidth, sampleRate, fx)));
+        float x, a, b;
     };
-    const auto to = [] (juce::Path& path, bool start, float x, float y)
+    const auto column = [&] (int k)
     {
-        if (start)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
+        const float x = static_cast<float> (xs + k * spectrumColumnStep);
+        return Column{ x, spectrumLevelY (plot, spectrumColumnLevel (first, cellWidth, sampleRate, x)),
+                       spectrumLevelY (plot, spectrumColumnLevel (second, cellWidth, sampleRate, x)) };
+    };
+    // Where the outlines cross between two columns, on the straight lines drawn between them.
+    const auto crossing = [] (const Column& from, const Column& to)
+    {
+        const float gapFrom = from.b - from.a;
+        const float t = gapFrom / (gapFrom - (to.b - to.a));
+        return juce::Point<float> (from.x + t * (to.x - from.x), from.a + t * (to.a - from.a));
     };
 
-    // Along the outlines left to right, then back along the lower one for the two parts.
-    for (int x = xs; x <= xe; x += spectrumColumnStep)
+    // The shared fill runs under the lower outline, through the points where they cross.
+    Column previous = column (0);
+    shared.startNewSubPath (previous.x, std::max (previous.a, previous.b));
+    for (int k = 1; k < columns; ++k)
     {
-        const auto [a, b] = rows (x);
-        const float fx = static_cast<float> (x);
-        to (shared, x == xs, fx, std::max (a, b));
-        to (firstOnly, x == xs, fx, a);
-        to (secondOnly, x == xs, fx, b);
-    }
-    for (int x = last; x >= xs; x -= spectrumColumnStep)
-    {
-        const auto [a, b] = rows (x);
-        const float fx = static_cast<float> (x);
-        firstOnly.lineTo (fx, std::max (a, b));
-        secondOnly.lineTo (fx, std::max (a, b));
+        const Column c = column (k);
+        if ((previous.b - previous.a) * (c.b - c.a) < 0.0f)
+            shared.lineTo (crossing (previous, c));
+        shared.lineTo (c.x, std::max (c.a, c.b));
+        previous = c;
     }
     shared.lineTo (static_cast<float> (xe), plot.getBottom());
     shared.lineTo (static_cast<float> (xs), plot.getBottom());
-    for (auto* path : { &shared, &firstOnly, &secondOnly })
-        path->closeSubPath();
+    shared.closeSubPath();
+
+    // Each spectrum's own fill has a closed part for every stretch where it is the higher
+    // one, from crossing to crossing (or the plot's edge), and nothing elsewhere: the
+    // stretches where it lies lower cost no edges to fill.
+    const auto addStretches = [&] (juce::Path& path, bool firstOnTop)
+    {
+        const auto upper = [firstOnTop] (const Column& c) { return firstOnTop ? c.a : c.b; };
+        const auto lower = [firstOnTop] (const Column& c) { return firstOnTop ? c.b : c.a; };
+        const auto closeAlongLower = [&] (int from, int to)
+        {
+            for (int j = from; j >= to; --j)
+            {
+                const Column c = column (j);
+                path.lineTo (c.x, lower (c));
+            }
+            path.closeSubPath();
+        };
+
+        int stretchStart = -1;
+        Column last{};
+        for (int k = 0; k < columns; ++k)
+        {
+            const Column c = column (k);
+            const bool above = upper (c) < lower (c);
+            if (above && stretchStart < 0)
+            {
+                if (k == 0)
+                    path.startNewSubPath (c.x, upper (c));
+                else
+                    path.startNewSubPath (crossing (last, c));
+                stretchStart = k;
+            }
+            if (above)
+                path.lineTo (c.x, upper (c));
+            else if (stretchStart >= 0)
+            {
+                path.lineTo (crossing (last, c));
+                closeAlongLower (k - 1, stretchStart);
+                stretchStart = -1;
+            }
+            last = c;
+        }
+        if (stretchStart >= 0)
+            closeAlongLower (columns - 1, stretchStart);
+    };
+    addStretches (firstOnly, true);
+    addStretches (secondOnly, false);
     return true;
 }
 

@@ -59,9 +59,10 @@ bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBi
                          juce::Rectangle<float> plot, int cellWidth, double sampleRate);
 /** The fills of two spectra shown together, built so that no pixel is filled twice:
     `shared` runs under the lower of the two outlines down to the plot's bottom, and
-    `firstOnly` and `secondOnly` from each outline down to the lower one, so each has area
-    only where its spectrum is the higher. Same points and same failures as
-    buildSpectrumPaths. */
+    `firstOnly` and `secondOnly` from each outline down to the lower one, with a closed
+    part for each stretch where that spectrum is the higher and no edges elsewhere. Where
+    the outlines cross between two columns, the fills meet at the crossing. Same columns
+    and same failures as buildSpectrumPaths. */
 bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Path& secondOnly,
                              const SpectrumBins& first, const SpectrumBins& second,
                              juce::Rectangle<float> plot, int cellWidth, double sampleRate);
