@@ -180,6 +180,13 @@ void add (DragWrites& w, Role role, float value) noexcept
 {
     w.writes[static_cast<size_t> (w.count++)] = { role, value };
 }
+
+/** A dragged frequency, stopped at its neighbour in `v`: the pass filters stop at the other
+    corner as it was at the press, the tilts at the other tilt as it is now. */
+void addHeld (DragWrites& w, Role role, float value, const StripSettings& v) noexcept
+{
+    add (w, role, heldBetweenNeighbours ({ role, value }, v).value);
+}
 } // namespace
 
 //==============================================================================
@@ -289,11 +296,11 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
     switch (start.zone)
     {
         case HitZone::highPass:
-            add (w, Role::hp, std::max (limits::minFreq, std::min (s.lp, draggedFrequency (l, s.hp, dx))));
+            addHeld (w, Role::hp, draggedFrequency (l, s.hp, dx), s);
             add (w, Role::hpQ, draggedPassQ (s.hpQ, dy));
             break;
         case HitZone::lowPass:
-            add (w, Role::lp, std::max (s.hp, std::min (limits::maxFreq, draggedFrequency (l, s.lp, dx))));
+            addHeld (w, Role::lp, draggedFrequency (l, s.lp, dx), s);
             add (w, Role::lpQ, draggedPassQ (s.lpQ, dy));
             break;
         case HitZone::bell:
@@ -311,13 +318,11 @@ DragWrites dragStep (const graph::Layout& l, const DragStart& start, juce::Point
             break;
         }
         case HitZone::bassTilt:
-            add (w, Role::bassTiltFreq,
-                 std::max (limits::minFreq, std::min (now.trebTiltF, draggedFrequency (l, s.bassTiltF, dx))));
+            addHeld (w, Role::bassTiltFreq, draggedFrequency (l, s.bassTiltF, dx), now);
             add (w, Role::bassTiltGain, softTiltGain (draggedLevel (l, s.bassTiltG, dy)));
             break;
         case HitZone::trebleTilt:
-            add (w, Role::trebleTiltFreq,
-                 std::max (now.bassTiltF, std::min (limits::maxFreq, draggedFrequency (l, s.trebTiltF, dx))));
+            addHeld (w, Role::trebleTiltFreq, draggedFrequency (l, s.trebTiltF, dx), now);
             add (w, Role::trebleTiltGain, softTiltGain (draggedLevel (l, s.trebTiltG, dy)));
             break;
         case HitZone::none:
