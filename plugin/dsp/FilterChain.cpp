@@ -20,14 +20,20 @@ enum SectionSlot
     bellXSlot
 };
 
+/** Brings a section up to `now`: unchanged inputs keep the coefficients; inputs the other
+    strip's section was just designed from take its coefficients, the very numbers a design
+    would give; any others are designed. */
 template <typename DesignFn>
-void redesignIfChanged (Biquad& section, DesignKey& last, const DesignKey& now, DesignFn&& designFn) noexcept
+void redesignIfChanged (Biquad& section, DesignKey& last, const DesignKey& now, const Filter* alike, int slot,
+                        const Biquad& alikeSection, DesignFn&& designFn) noexcept
 {
-    if (last != now)
-    {
+    if (last == now)
+        return;
+    if (alike != nullptr && alike->designed[slot] == now)
+        section.copyCoefficientsFrom (alikeSection);
+    else
         section.setCoefficients (designFn());
-        last = now;
-    }
+    last = now;
 }
 
 float clampTo (float v, float lo, float hi) noexcept
@@ -45,30 +51,36 @@ void Filter::prepare (float sampleRate) noexcept
     updateSections();
 }
 
-void Filter::updateSections() noexcept
+void Filter::updateSections (const Filter* alike) noexcept
 {
+    const auto update =
+        [this, alike] (Biquad Filter::*section, int slot, const DesignKey& now, auto&& designFn)
+    {
+        redesignIfChanged (this->*section, designed[slot], now, alike, slot,
+                           alike != nullptr ? alike->*section : this->*section, designFn);
+    };
+
     // Only the running chain needs coefficients; the idle one is brought up to date
     // by the call that switches to it.
     if (! modeX)
     {
-        redesignIfChanged (hp, designed[hpSlot], { hpFreq, hpQ, 0.0f, sampleRateP },
-                           [this] { return design::highPass (hpFreq, hpQ, sampleRateP); });
-        redesignIfChanged (
-            bell, designed[bellSlot], { midFreq, midGain, midQ, sampleRateP },
-            [this] { return design::bellFromAmplitude (midFreq, amplitudeOf (midGain), midQ, sampleRateP); });
-        redesignIfChanged (lp, designed[lpSlot], { lpFreq, lpQ, 0.0f, sampleRateP },
-                           [this] { return design::lowPass (lpFreq, lpQ, sampleRateP); });
+        update (&Filter::hp, hpSlot, { hpFreq, hpQ, 0.0f, sampleRateP },
+                [this] { return design::highPass (hpFreq, hpQ, sampleRateP); });
+        update (&Filter::bell, bellSlot, { midFreq, midGain, midQ, sampleRateP },
+                [this]
+                { return design::bellFromAmplitude (midFreq, amplitudeOf (midGain), midQ, sampleRateP); });
+        update (&Filter::lp, lpSlot, { lpFreq, lpQ, 0.0f, sampleRateP },
+                [this] { return design::lowPass (lpFreq, lpQ, sampleRateP); });
     }
     else
     {
-        redesignIfChanged (bassTilt, designed[bassSlot], { bassFreq, bassGain, 0.0f, sampleRateX },
-                           [this] { return design::bassTilt (bassFreq, bassGain, sampleRateX); });
-        redesignIfChanged (trebleTilt, designed[trebleSlot], { trebleFreq, trebleGain, 0.0f, sampleRateX },
-                           [this] { return design::trebleTilt (trebleFreq, trebleGain, sampleRateX); });
-        redesignIfChanged (
-            bellX, designed[bellXSlot], { midFreqX, midGainX, midQX, sampleRateX },
-            [this]
-            { return design::bellFromAmplitude (midFreqX, amplitudeOf (midGainX), midQX, sampleRateX); });
+        update (&Filter::bassTilt, bassSlot, { bassFreq, bassGain, 0.0f, sampleRateX },
+                [this] { return design::bassTilt (bassFreq, bassGain, sampleRateX); });
+        update (&Filter::trebleTilt, trebleSlot, { trebleFreq, trebleGain, 0.0f, sampleRateX },
+                [this] { return design::trebleTilt (trebleFreq, trebleGain, sampleRateX); });
+        update (&Filter::bellX, bellXSlot, { midFreqX, midGainX, midQX, sampleRateX },
+                [this]
+                { return design::bellFromAmplitude (midFreqX, amplitudeOf (midGainX), midQX, sampleRateX); });
     }
 }
 
@@ -97,7 +109,7 @@ bool Filter::isStateFinite() const noexcept
     return true;
 }
 
-void applyParamsToChannel (Filter& f, const StripSettings& s) noexcept
+void applyParamsToChannel (Filter& f, const StripSettings& s, const Filter* alike) noexcept
 {
     f.hpFreq = std::max (std::min (f.lpFreq, s.hp), limits::minFreq);
     f.hpQ = clampTo (s.hpQ, limits::minQ, limits::maxQ);
@@ -129,7 +141,7 @@ void applyParamsToChannel (Filter& f, const StripSettings& s) noexcept
             f.bellX.clear();
         }
     }
-    f.updateSections();
+    f.updateSections (alike);
 }
 
 float mixCompensation (float mix) noexcept

@@ -22,6 +22,15 @@ struct Biquad
         a2 = c.a2;
     }
 
+    void copyCoefficientsFrom (const Biquad& other) noexcept
+    {
+        b0 = other.b0;
+        b1 = other.b1;
+        b2 = other.b2;
+        a1 = other.a1;
+        a2 = other.a2;
+    }
+
     void clear() noexcept { z1 = z2 = 0.0; }
 
     /** Every hand-over between sections goes through float. */
@@ -86,8 +95,9 @@ struct Filter
     void prepare (float sampleRate) noexcept;
 
     /** Recomputes the running chain's sections whose design inputs differ from
-        their last design. */
-    void updateSections() noexcept;
+        their last design. A section whose inputs are those `alike` (the other strip,
+        already up to date) last designed from copies its coefficients instead. */
+    void updateSections (const Filter* alike = nullptr) noexcept;
 
     /** The bell amplitude for a gain, recomputed only when the gain changes. */
     double amplitudeOf (float gainDb) noexcept;
@@ -126,8 +136,11 @@ struct Filter
 /** Copies one strip's raw parameter values into its filter, clamped in the chain's
     order (the high-pass corner never rises above the low-pass corner, and the
     low-pass never falls below the high-pass), switches topology (clearing the chain
-    that becomes idle) and updates the coefficients. */
-void applyParamsToChannel (Filter& filter, const StripSettings& settings) noexcept;
+    that becomes idle) and updates the coefficients, taking those of `alike` (the other
+    strip, already updated) for sections with the same design inputs: linked strips
+    design each change once. */
+void applyParamsToChannel (Filter& filter, const StripSettings& settings,
+                           const Filter* alike = nullptr) noexcept;
 
 /** Gain that restores loudness at mid mix: 0 dB at 0 and 1, +6 dB at 0.5. */
 float mixCompensation (float mix) noexcept;

@@ -115,7 +115,7 @@ void KelmAudioProcessor::processFilters (juce::AudioBuffer<float>& buffer) noexc
 
     applyParamsToChannel (filterA, strips[0].read());
     filterA.deltaMode = strips[0].deltaMode();
-    applyParamsToChannel (filterB, strips[1].read());
+    applyParamsToChannel (filterB, strips[1].read(), &filterA);
     filterB.deltaMode = strips[1].deltaMode();
 
     const bool midSide = numChannels >= 2 && msModeValue->load (std::memory_order_relaxed) > 0.5f;

@@ -117,6 +117,81 @@ TEST (Filter, KeepingUnchangedSectionsGivesTheSameCoefficientsAsAFreshDesign)
         EXPECT_TRUE (sameCoefficients (incremental.*section, fresh96.*section));
 }
 
+TEST (Filter, TheOtherStripsDesignsAreTakenOnlyForTheSameInputs)
+{
+    // Strip B is brought up to date with strip A as its alike, over a run of changes in
+    // which the two agree on some sections and not on others; after every step each of
+    // B's sections must hold exactly what a design of B's own settings gives.
+    StripSettings a, b;
+    a.midG = 5;
+    b = a;
+    struct Step
+    {
+        const char* what;
+        void (*change) (StripSettings& a, StripSettings& b);
+    };
+    const Step steps[] = {
+        { "linked bell move", [] (StripSettings& x, StripSettings& y) { x.midF = y.midF = 1500.0f; } },
+        { "A's bell alone", [] (StripSettings& x, StripSettings&) { x.midF = 900.0f; } },
+        { "same frequency, other gain",
+          [] (StripSettings& x, StripSettings& y)
+          {
+              y.midF = x.midF;
+              y.midG = -3.0f;
+          } },
+        { "gain back, other Q",
+          [] (StripSettings& x, StripSettings& y)
+          {
+              y.midG = x.midG;
+              y.midQ = 4.0f;
+          } },
+        { "linked corners", [] (StripSettings& x, StripSettings& y) { x.hp = y.hp = 90.0f; } },
+        { "B in X, A in P",
+          [] (StripSettings&, StripSettings& y)
+          {
+              y.eqModeX = 1;
+              y.bassTiltG = 2.0f;
+          } },
+        { "both in X, tilts alike",
+          [] (StripSettings& x, StripSettings&)
+          {
+              x.eqModeX = 1;
+              x.bassTiltG = 2.0f;
+          } },
+        { "both back to P", [] (StripSettings& x, StripSettings& y) { x.eqModeX = y.eqModeX = 0; } },
+    };
+
+    Filter fa, fb;
+    fa.prepare (rate);
+    fb.prepare (rate);
+    const Biquad Filter::*sections[] = { &Filter::hp,       &Filter::bell,       &Filter::lp,
+                                         &Filter::bassTilt, &Filter::trebleTilt, &Filter::bellX };
+    for (const auto& step : steps)
+    {
+        step.change (a, b);
+        applyParamsToChannel (fa, a);
+        applyParamsToChannel (fb, b, &fa);
+        const Filter alone = preparedFilter (b, rate);
+        const bool x = b.isModeX();
+        for (size_t i = 0; i < std::size (sections); ++i)
+        {
+            if ((i >= 3) == x) // the running chain's sections
+            {
+                EXPECT_TRUE (sameCoefficients (fb.*sections[i], alone.*sections[i]))
+                    << step.what << ", section " << i;
+            }
+        }
+    }
+
+    // A different sample rate never matches, even with the same settings.
+    Filter f96;
+    f96.prepare (96000.0f);
+    applyParamsToChannel (f96, b, &fa);
+    const Filter alone96 = preparedFilter (b, 96000.0f);
+    EXPECT_TRUE (sameCoefficients (f96.hp, alone96.hp));
+    EXPECT_TRUE (sameCoefficients (f96.bell, alone96.bell));
+}
+
 TEST (Filter, SwitchingTopologyStartsTheNewChainFromSilence)
 {
     StripSettings s;

@@ -73,4 +73,43 @@ TEST (AudioThreadParameter, ReachesTheRawValueAndStateAtOnceAndTheListenersWhenP
     param->removeListener (&heard);
     processor.parameterState().removeParameterListener (id, &heard);
 }
+
+TEST (AudioThreadParameter, APlainValueArrivesAsSentOrHeldToTheRange)
+{
+    // A host's value in the parameter's own units reaches the raw value and the state
+    // exactly, with no trip through the skewed range that would round it.
+    KelmAudioProcessor processor;
+    const char* id = "outMidFB";
+    auto* param = dynamic_cast<juce::AudioParameterFloat*> (processor.parameterState().getParameter (id));
+    ASSERT_NE (param, nullptr);
+    auto* raw = processor.parameterState().getRawParameterValue (id);
+    Heard heard;
+    processor.parameterState().addParameterListener (id, &heard);
+
+    const struct
+    {
+        float sent, held;
+    } cases[] = { { 1234.5678f, 1234.5678f },
+                  { 20000.0f, 20000.0f },
+                  { 1.0e9f, 20000.0f },
+                  { -5.0f, 20.0f } };
+    for (const auto& c : cases)
+    {
+        {
+            kelm::test::AudioThreadGuard guard;
+            param->setPlainValueOnAudioThread (c.sent);
+            EXPECT_EQ (guard.allocations(), 0);
+            EXPECT_EQ (guard.locks(), 0);
+        }
+        EXPECT_EQ (param->get(), c.held) << c.sent;
+        EXPECT_EQ (raw->load(), c.held) << c.sent;
+        EXPECT_EQ (savedValue (processor, id), c.held) << c.sent;
+    }
+    EXPECT_EQ (heard.treeCalls, 0) << "a listener was called on the audio thread";
+
+    param->sendValueChangedMessageToListeners (param->convertTo0to1 (param->get()));
+    EXPECT_EQ (heard.treeCalls, 1);
+    EXPECT_EQ (heard.lastValue, 20.0f);
+    processor.parameterState().removeParameterListener (id, &heard);
+}
 } // namespace

@@ -3,6 +3,7 @@
 // of the processor (its JUCE symbols are hidden), so the two copies do not meet.
 
 #include "Lv2Host.h"
+#include "Lv2ParameterPath.h"
 #include "dsp/Parameters.h"
 #include "processor/PluginProcessor.h"
 
@@ -125,9 +126,8 @@ protected:
     }
 
     /** The same blocks through the processor, with every parameter set the way the LV2 wrapper
-        sets it: the plain value normalised by the parameter's range and applied only when it
-        is not approximately the current one, and the bypass parameter set from the enabled
-        port before every block. */
+        sets it (setAsFromPatchSet), and the bypass parameter set from the enabled port before
+        every block. */
     static Stereo runDirect (const Schedule& s, const Stereo& in)
     {
         KelmAudioProcessor processor;
@@ -148,9 +148,7 @@ protected:
                     ADD_FAILURE() << "no parameter " << c.id;
                     continue;
                 }
-                const float normalised = param->convertTo0to1 (c.value);
-                if (! juce::approximatelyEqual (normalised, param->getValue()))
-                    param->setValueNotifyingHost (normalised);
+                kelm::test::setAsFromPatchSet (*param, c.value);
             }
             bypass->setValueNotifyingHost (block.enabled ? 0.0f : 1.0f);
 

@@ -6,6 +6,7 @@
 
 #include "AudioThreadGuard.h"
 #include "Lv2Host.h"
+#include "Lv2ParameterPath.h"
 #include "dsp/Parameters.h"
 #include "processor/Lv2Description.h"
 #include "processor/PluginProcessor.h"
@@ -154,8 +155,8 @@ std::vector<float> directReference (const std::vector<float> (&in)[2], const Fra
     {
         for (; next < c.changes.size() && c.effective[next] <= start; ++next)
         {
-            auto* param = direct.parameterState().getParameter (c.changes[next].id);
-            param->setValueNotifyingHost (param->convertTo0to1 (c.changes[next].value));
+            kelm::test::setAsFromPatchSet (*direct.parameterState().getParameter (c.changes[next].id),
+                                           c.changes[next].value);
         }
         const int end = next < c.changes.size() ? c.effective[next] : length;
         float* channels[]{ out[0].data() + start, out[1].data() + start };
