@@ -30,7 +30,7 @@ void redesignIfChanged (Biquad& section, DesignKey& last, const DesignKey& now, 
     if (last == now)
         return;
     if (alike != nullptr && alike->designed[slot] == now)
-        section.copyCoefficientsFrom (alikeSection);
+        section.setCoefficients (alikeSection.coefficients());
     else
         section.setCoefficients (designFn());
     last = now;

@@ -22,14 +22,7 @@ struct Biquad
         a2 = c.a2;
     }
 
-    void copyCoefficientsFrom (const Biquad& other) noexcept
-    {
-        b0 = other.b0;
-        b1 = other.b1;
-        b2 = other.b2;
-        a1 = other.a1;
-        a2 = other.a2;
-    }
+    BiquadCoeffs coefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
     void clear() noexcept { z1 = z2 = 0.0; }
 
