@@ -26,12 +26,14 @@ struct Biquad
 
     void clear() noexcept { z1 = z2 = 0.0; }
 
-    /** Every hand-over between sections goes through float. */
+    /** Every hand-over between sections goes through float. The input's terms are
+        added before the feedback term, so that from one sample to the next only an
+        add, a multiply and a subtract wait on each other. */
     float process (float in) noexcept
     {
         const double x = in;
         const double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
+        z1 = (b1 * x + z2) - a1 * y;
         z2 = b2 * x - a2 * y;
         return static_cast<float> (y);
     }

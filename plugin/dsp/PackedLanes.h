@@ -35,7 +35,7 @@ struct PackedSection
     {
         const __m128d x = _mm_cvtps_pd (in);
         const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
-        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+        z1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (b1, x), z2), _mm_mul_pd (a1, y));
         z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
         return _mm_cvtpd_ps (y);
     }
@@ -70,7 +70,7 @@ struct WideSection
     {
         const __m256d x = _mm256_cvtps_pd (in);
         const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), z1);
-        z1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), z2);
+        z1 = _mm256_sub_pd (_mm256_add_pd (_mm256_mul_pd (b1, x), z2), _mm256_mul_pd (a1, y));
         z2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
         return _mm256_cvtpd_ps (y);
     }

@@ -32,7 +32,7 @@ float ReferenceEngine::Section::run (float in)
 {
     const double x = in;
     const double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
+    z1 = (b1 * x + z2) - a1 * y;
     z2 = b2 * x - a2 * y;
     return (float) y;
 }
