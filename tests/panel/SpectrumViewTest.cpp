@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 using namespace kelm::graph;
@@ -107,9 +106,9 @@ TEST_F (SpectrumFixture, InfiniteInputLeavesTheBinsAndTheOutlineFinite)
 
     EXPECT_TRUE (std::all_of (std::begin (tap->spectrumDb), std::end (tap->spectrumDb),
                               [] (float db) { return std::isfinite (db); }));
-    juce::Path outline, fill;
-    ASSERT_TRUE (buildSpectrumPaths (outline, fill, tap->spectrumDb, plot(), graph.cellWidth, rate));
-    EXPECT_TRUE (outline.getBounds().isFinite());
+    SpectrumTops tops;
+    ASSERT_TRUE (buildSpectrumTops (tops, tap->spectrumDb, plot(), graph.cellWidth, rate));
+    EXPECT_TRUE (std::all_of (tops.y.begin(), tops.y.end(), [] (float y) { return std::isfinite (y); }));
 }
 
 TEST_F (SpectrumFixture, TicksDoNotAllocate)
@@ -187,50 +186,94 @@ TEST (SpectrumColumns, LevelsFillThePlotFromTheFloorUp)
         EXPECT_FLOAT_EQ (spectrumLevelY (plot, c.db), c.y) << c.db << " dB";
 }
 
-TEST_F (SpectrumFixture, PathsSpanThePlotEveryOtherColumnAndCloseAlongTheBottom)
+TEST_F (SpectrumFixture, OutlineHeightsSpanThePlotEveryOtherColumn)
 {
-    juce::Path outline, fill;
-    ASSERT_TRUE (buildSpectrumPaths (outline, fill, tap->spectrumDb, plot(), graph.cellWidth, rate));
+    SpectrumTops tops;
+    ASSERT_TRUE (buildSpectrumTops (tops, tap->spectrumDb, plot(), graph.cellWidth, rate));
+    EXPECT_EQ (tops.y.size(), 291u); // 68, 70, … 648
+    EXPECT_EQ (tops.left, 68.0f);
+    EXPECT_EQ (tops.y.back(), 301.0f); // the floor, at the plot's bottom
 
-    const auto countPoints = [] (const juce::Path& p)
-    {
-        int points = 0;
-        bool closed = false;
-        juce::Point<float> last;
-        for (juce::Path::Iterator it (p); it.next();)
-            if (it.elementType == juce::Path::Iterator::closePath)
-                closed = true;
-            else
-            {
-                ++points;
-                last = { it.x1, it.y1 };
-            }
-        return std::make_tuple (points, closed, last);
-    };
-
-    const auto [outlinePoints, outlineClosed, outlineEnd] = countPoints (outline);
-    EXPECT_EQ (outlinePoints, 291); // 68, 70, … 648
-    EXPECT_FALSE (outlineClosed);
-    EXPECT_EQ (outlineEnd, juce::Point<float> (648.0f, 301.0f));
-
-    const auto [fillPoints, fillClosed, fillEnd] = countPoints (fill);
-    EXPECT_EQ (fillPoints, 293);
-    EXPECT_TRUE (fillClosed);
-    EXPECT_EQ (fillEnd, juce::Point<float> (68.0f, 301.0f));
-
-    // Rebuilding reuses the paths' storage, and leaves them empty when nothing is drawn.
+    // Rebuilding reuses the storage, and leaves the heights empty when nothing is drawn.
     {
         kelm::test::AudioThreadGuard guard;
-        buildSpectrumPaths (outline, fill, tap->spectrumDb, plot(), graph.cellWidth, rate);
+        buildSpectrumTops (tops, tap->spectrumDb, plot(), graph.cellWidth, rate);
         EXPECT_EQ (guard.allocations(), 0);
     }
-    EXPECT_FALSE (buildSpectrumPaths (outline, fill, tap->spectrumDb, plot(), graph.cellWidth, 0.0));
-    EXPECT_TRUE (outline.isEmpty() && fill.isEmpty());
-    EXPECT_FALSE (
-        buildSpectrumPaths (outline, fill, tap->spectrumDb, plot().withWidth (3.9f), graph.cellWidth, rate));
+    EXPECT_FALSE (buildSpectrumTops (tops, tap->spectrumDb, plot(), graph.cellWidth, 0.0));
+    EXPECT_TRUE (tops.y.empty());
+    EXPECT_FALSE (buildSpectrumTops (tops, tap->spectrumDb, plot().withWidth (3.9f), graph.cellWidth, rate));
 }
 
-TEST (SpectrumPair, FillsTileTheAreaUnderTheHigherOutlineOnce)
+TEST (SpectrumOutline, ColumnsCoverTheOutlineWithHalfThePenAroundIt)
+{
+    // Flat at 50, a straight fall to 20 between x = 14 and 16, flat again to x = 20.
+    const SpectrumTops tops{ 10.0f, { 50.0f, 50.0f, 50.0f, 20.0f, 20.0f, 20.0f } };
+    constexpr float scale = 2.0f;
+    const auto draw = [&] (juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, 60, 120, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (clip);
+        paintSpectrumOutline (g, tops, juce::Colours::white);
+        return image;
+    };
+    const auto full = draw ({ 0, 0, 30, 60 });
+    const auto filled = [&] (const juce::Image& image, float x, float y)
+    { return image.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)).getAlpha(); };
+    struct Case
+    {
+        float x, y;
+        int alpha;
+    };
+    const Case cases[] = {
+        { 11.0f, 49.5f, 255 },
+        { 11.0f, 50.0f, 255 },
+        { 11.0f, 49.0f, 0 },
+        { 11.0f, 50.5f, 0 }, // half a pen
+        // The column 15 to 15.5 reaches a quarter further on each side: the fall from 38.75
+        // to 23.75 there, and half a pen beyond.
+        { 15.0f, 23.5f, 255 },
+        { 15.0f, 38.5f, 255 },
+        { 15.0f, 22.5f, 0 },
+        { 15.0f, 40.0f, 0 },
+        { 9.5f, 50.0f, 0 },
+        { 20.0f, 20.0f, 0 }, // past the ends
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (filled (full, c.x, c.y), c.alpha) << c.x << ", " << c.y;
+
+    // A repaint of a region draws the columns a full paint draws there, and no others.
+    const auto part = draw ({ 13, 0, 3, 60 });
+    for (int px = 0; px < 60; ++px)
+        for (int py = 0; py < 120; ++py)
+        {
+            const bool inside = px >= 26 && px < 32;
+            ASSERT_EQ (part.getPixelAt (px, py), inside ? full.getPixelAt (px, py) : juce::Colour())
+                << px << ", " << py;
+        }
+}
+
+TEST (SpectrumColumns, HeightsBetweenPointsLieOnTheLineJoiningThem)
+{
+    const SpectrumTops tops{ 10.0f, { 100.0f, 80.0f, 90.0f } }; // at x = 10, 12, 14
+    struct Case
+    {
+        float x, y;
+    };
+    const Case cases[] = { { 10.0f, 100.0f },
+                           { 11.0f, 90.0f },
+                           { 12.5f, 82.5f },
+                           { 14.0f, 90.0f },
+                           { 3.0f, 100.0f },
+                           { 20.0f, 90.0f },
+                           { std::numeric_limits<float>::quiet_NaN(), 100.0f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (spectrumTopAt (tops, c.x), c.y) << "x " << c.x;
+}
+
+TEST (SpectrumPair, FillsCoverThePlotUnderTheHigherOutlineOnceInTheRightColour)
 {
     // Two spectra that cross many times, touch along a stretch and each lie higher at
     // one edge of the plot.
@@ -243,62 +286,70 @@ TEST (SpectrumPair, FillsTileTheAreaUnderTheHigherOutlineOnce)
         first[i] = -40.0f + 25.0f * std::sin (octaves * 2.3f);
         second[i] = i > 300 && i < 420 ? first[i] : -50.0f + 3.0f * octaves;
     }
+    SpectrumTops topsA, topsB;
+    ASSERT_TRUE (buildSpectrumTops (topsA, first, plot, graph.cellWidth, rate));
+    ASSERT_TRUE (buildSpectrumTops (topsB, second, plot, graph.cellWidth, rate));
 
-    juce::Path shared, firstOnly, secondOnly, outlineA, fillA, outlineB, fillB;
-    ASSERT_TRUE (
-        buildSpectrumPairFills (shared, firstOnly, secondOnly, first, second, plot, graph.cellWidth, rate));
-    ASSERT_TRUE (buildSpectrumPaths (outlineA, fillA, first, plot, graph.cellWidth, rate));
-    ASSERT_TRUE (buildSpectrumPaths (outlineB, fillB, second, plot, graph.cellWidth, rate));
-
-    // Drawn one by one and added up, the three fills cover every pixel as the two spectra's
-    // own fills do together: at least as much as either covers, at most what both add up
-    // to (where their edges share a pixel), and never a pixel twice. Drawn four times
-    // larger, so that a sliver where two columns' lines cross spans whole pixels.
-    constexpr float zoom = 4.0f;
-    const int width = juce::roundToInt (plot.getRight() * zoom);
-    const int height = juce::roundToInt (plot.getBottom() * zoom);
-    const auto coverage = [&] (const juce::Path& path)
+    // Half-transparent colours on a clear image, drawn at a device scale of 2 with only
+    // part of the plot in the clip, as a repaint of a region draws it: a pixel filled
+    // twice, or in the wrong colour, does not hold the expected colour.
+    constexpr float scale = 2.0f;
+    const SpectrumFillColours colours{ juce::Colour (0x80ff0000), juce::Colour (0x8000ff00),
+                                       juce::Colour (0x800000ff) };
+    const auto near = [] (juce::Colour c, juce::Colour expected)
     {
-        juce::Image image (juce::Image::SingleChannel, width, height, true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (zoom));
-        g.setColour (juce::Colours::white);
-        g.fillPath (path);
-        return image;
+        const auto close = [] (int x, int y) { return std::abs (x - y) <= 2; };
+        return close (c.getAlpha(), expected.getAlpha()) && close (c.getRed(), expected.getRed())
+               && close (c.getGreen(), expected.getGreen()) && close (c.getBlue(), expected.getBlue());
     };
-    const juce::Image layers[] = { coverage (shared), coverage (firstOnly), coverage (secondOnly) };
-    const juce::Image ownA = coverage (fillA), ownB = coverage (fillB);
-    constexpr int rounding = 8;
-    int covered = 0, wrong = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            int sum = 0;
-            for (const auto& layer : layers)
-                sum += layer.getPixelAt (x, y).getAlpha();
-            const int a = ownA.getPixelAt (x, y).getAlpha(), b = ownB.getPixelAt (x, y).getAlpha();
-            const int least = std::max (a, b), most = std::min (a + b, 255);
-            covered += least == 255 ? 1 : 0;
-            if ((sum < least - rounding || sum > most + rounding) && ++wrong <= 5)
-                ADD_FAILURE() << "at " << static_cast<float> (x) / zoom << ", "
-                              << static_cast<float> (y) / zoom << ": covered " << sum << ", expected "
-                              << least << " to " << most;
-        }
-    EXPECT_EQ (wrong, 0);
-    EXPECT_GT (covered, width * height / 10);
+    const auto clip = plot.withTrimmedLeft (7.0f).withTrimmedRight (5.0f).toNearestInt();
+    const int width = juce::roundToInt (plot.getRight() * scale);
+    const int height = juce::roundToInt (plot.getBottom() * scale);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (clip);
+        paintSpectrumFills (g, &topsA, &topsB, plot, colours);
+    }
 
-    // Each own fill has a part per stretch where its spectrum is the higher and no edges
-    // where it is not: a column's points go to one of the two fills at most, and each
-    // part adds its two crossings.
-    int columns = 0, parts = 0, points = 0;
-    for (juce::Path::Iterator it (outlineA); it.next();)
-        ++columns;
-    for (const auto* own : { &firstOnly, &secondOnly })
-        for (juce::Path::Iterator it (*own); it.next();)
+    int checked = 0, wrong = 0, ownA = 0, ownB = 0;
+    for (int px = 0; px < width; ++px)
+    {
+        const float centre = (static_cast<float> (px) + 0.5f) / scale;
+        const bool inClip =
+            centre > static_cast<float> (clip.getX()) && centre < static_cast<float> (clip.getRight());
+        const float a = spectrumTopAt (topsA, centre), b = spectrumTopAt (topsB, centre);
+        for (int py = 0; py < height; ++py)
         {
-            parts += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
-            points += it.elementType == juce::Path::Iterator::closePath ? 0 : 1;
+            // Pixels the outlines' heights cut through are anti-aliased: not checked.
+            const float top = static_cast<float> (py) / scale, end = static_cast<float> (py + 1) / scale;
+            const auto cut = [&] (float y) { return y > top && y < end; };
+            if (cut (a) || cut (b) || cut (plot.getBottom()))
+                continue;
+            juce::Colour expected = juce::Colours::transparentBlack;
+            if (inClip && top >= std::max (a, b) && end <= plot.getBottom())
+                expected = colours.shared;
+            else if (inClip && top >= std::min (a, b) && end <= plot.getBottom())
+                expected = a < b ? colours.first : colours.second;
+            ownA += expected == colours.first ? 1 : 0;
+            ownB += expected == colours.second ? 1 : 0;
+            ++checked;
+            if (! near (image.getPixelAt (px, py), expected) && ++wrong <= 5)
+                ADD_FAILURE() << "at " << centre << ", " << top << ": "
+                              << image.getPixelAt (px, py).toString() << ", expected " << expected.toString();
         }
-    EXPECT_GT (parts, 4);
-    EXPECT_LE (points, 2 * columns + 2 * parts);
+    }
+    EXPECT_EQ (wrong, 0);
+    EXPECT_GT (ownA, 1000);
+    EXPECT_GT (ownB, 1000);
+    EXPECT_GT (checked, width * height / 2);
+
+    // Filling does not allocate: it runs on every repaint.
+    juce::Graphics g (image);
+    kelm::test::AudioThreadGuard guard;
+    paintSpectrumFills (g, &topsA, &topsB, plot, colours);
+    paintSpectrumFills (g, &topsA, nullptr, plot, colours);
+    paintSpectrumOutline (g, topsA, colours.first);
+    EXPECT_EQ (guard.allocations(), 0);
 }

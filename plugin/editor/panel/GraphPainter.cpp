@@ -6,8 +6,6 @@
 #include "editor/panel/PanelShapes.h"
 #include "editor/panel/ResponseCurves.h"
 
-#include "editor/panel/SpectrumView.h"
-
 namespace
 {
 namespace graph = kelm::graph;
@@ -134,56 +132,30 @@ void GraphPainter::paintBackground (juce::Graphics& g, const graph::Layout& layo
 void GraphPainter::paintSpectra (juce::Graphics& g, const graph::Layout& layout, const SpectrumTap* input,
                                  const SpectrumTap* output, juce::uint32 generation, double sampleRate)
 {
-    const float deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const std::array<const SpectrumTap*, 2> taps{ input, output };
-    const std::array<double, 7> wanted{
+    const std::array<double, 6> wanted{
         static_cast<double> (generation),    static_cast<double> (layout.cellWidth),
         static_cast<double> (layout.height), sampleRate,
-        static_cast<double> (deviceScale),   input != nullptr ? 1.0 : 0.0,
-        output != nullptr ? 1.0 : 0.0
+        input != nullptr ? 1.0 : 0.0,        output != nullptr ? 1.0 : 0.0
     };
     const auto plot = layout.plot().toFloat();
     if (wanted != spectraKey)
     {
         for (size_t i = 0; i < taps.size(); ++i)
-        {
-            auto& paths = spectra[i];
-            paths.drawn = taps[i] != nullptr
-                          && graph::buildSpectrumPaths (paths.outline, paths.fill, taps[i]->spectrumDb, plot,
-                                                        layout.cellWidth, sampleRate);
-            paths.stroked.clear();
-            if (paths.drawn)
-                graph::spectrumOutlineStroke().createStrokedPath (paths.stroked, paths.outline, {},
-                                                                  deviceScale);
-        }
-        pairDrawn =
-            input != nullptr && output != nullptr && spectra[0].drawn && spectra[1].drawn
-            && graph::buildSpectrumPairFills (sharedFill, inputOnlyFill, outputOnlyFill, input->spectrumDb,
-                                              output->spectrumDb, plot, layout.cellWidth, sampleRate);
+            spectra[i].drawn = taps[i] != nullptr
+                               && graph::buildSpectrumTops (spectra[i].tops, taps[i]->spectrumDb, plot,
+                                                            layout.cellWidth, sampleRate);
         spectraKey = wanted;
     }
 
     const std::array<juce::Colour, 2> bases{ colours::inputSpectrum, colours::outputSpectrum };
-    if (pairDrawn)
-    {
-        // Where both lie, one fill in the colour of both; above the lower one, its own.
-        g.setColour (graph::sharedSpectrumFill (bases[0], bases[1]));
-        g.fillPath (sharedFill);
-        g.setColour (bases[0].withAlpha (colours::spectrumFillAlpha));
-        g.fillPath (inputOnlyFill);
-        g.setColour (bases[1].withAlpha (colours::spectrumFillAlpha));
-        g.fillPath (outputOnlyFill);
-        for (size_t i = 0; i < spectra.size(); ++i)
-        {
-            g.setColour (bases[i].withAlpha (colours::spectrumOutlineAlpha));
-            g.fillPath (spectra[i].stroked);
-        }
-        return;
-    }
-
+    graph::paintSpectrumFills (g, spectra[0].drawn ? &spectra[0].tops : nullptr,
+                               spectra[1].drawn ? &spectra[1].tops : nullptr, plot,
+                               graph::spectrumFillColours (bases[0], bases[1]));
     for (size_t i = 0; i < spectra.size(); ++i)
         if (spectra[i].drawn)
-            graph::paintSpectrum (g, spectra[i].stroked, spectra[i].fill, bases[i]);
+            graph::paintSpectrumOutline (g, spectra[i].tops,
+                                         bases[i].withAlpha (colours::spectrumOutlineAlpha));
 }
 
 void GraphPainter::paintOtherStrip (juce::Graphics& g, const graph::Layout& layout, const StripSettings& ot,

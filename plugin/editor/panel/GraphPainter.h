@@ -3,6 +3,7 @@
 #include "dsp/StripSettings.h"
 #include "editor/panel/GraphGeometry.h"
 #include "editor/panel/PlotBackground.h"
+#include "editor/panel/SpectrumView.h"
 #include "processor/SpectrumTap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,10 +70,10 @@ private:
         juce::Path stroked;
     };
 
-    /** A spectrum's paths (the outline stroked). */
-    struct SpectrumPaths
+    /** A spectrum's outline, as the heights of its points. */
+    struct SpectrumOutline
     {
-        juce::Path outline, fill, stroked;
+        graph::SpectrumTops tops;
         bool drawn = false;
     };
 
@@ -84,12 +85,9 @@ private:
     std::vector<juce::Rectangle<float>> labelPlates;
     std::pair<int, int> labelsFor{ -1, -1 };
     std::array<StrokedCurve, 2> curves;
-    std::array<SpectrumPaths, 2> spectra;
-    /** Both spectra's fills when both are shown, and what all the spectra's paths were
-        built for. */
-    juce::Path sharedFill, inputOnlyFill, outputOnlyFill;
-    bool pairDrawn = false;
-    std::array<double, 7> spectraKey{};
+    std::array<SpectrumOutline, 2> spectra;
+    /** What the spectra's outlines were found for. */
+    std::array<double, 6> spectraKey{};
 
     juce::Path curvePath;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kelm::graph
 {
@@ -98,134 +99,85 @@ float spectrumLevelY (juce::Rectangle<float> plot, float db) noexcept
     return plot.getBottom() - n * plot.getHeight();
 }
 
-bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBins& db,
-                         juce::Rectangle<float> plot, int cellWidth, double sampleRate)
+bool buildSpectrumTops (SpectrumTops& tops, const SpectrumBins& db, juce::Rectangle<float> plot,
+                        int cellWidth, double sampleRate)
 {
-    outline.clear();
-    fill.clear();
+    tops.y.clear();
     if (sampleRate <= 0.0 || plot.getWidth() < spectrumMinWidth)
         return false;
 
     const int xs = static_cast<int> (plot.getX());
     const int xe = static_cast<int> (plot.getRight());
+    tops.left = static_cast<float> (xs);
     for (int x = xs; x <= xe; x += spectrumColumnStep)
-    {
-        const float fx = static_cast<float> (x);
-        const juce::Point<float> p{ fx, spectrumLevelY (
-                                            plot, spectrumColumnLevel (db, cellWidth, sampleRate, fx)) };
-        if (x == xs)
-        {
-            outline.startNewSubPath (p);
-            fill.startNewSubPath (p);
-        }
-        else
-        {
-            outline.lineTo (p);
-            fill.lineTo (p);
-        }
-    }
-
-    // The fill is built point by point alongside the outline rather than copied from
-    // it, so both paths keep their storage between repaints.
-    fill.lineTo (static_cast<float> (xe), plot.getBottom());
-    fill.lineTo (static_cast<float> (xs), plot.getBottom());
-    fill.closeSubPath();
+        tops.y.push_back (
+            spectrumLevelY (plot, spectrumColumnLevel (db, cellWidth, sampleRate, static_cast<float> (x))));
     return true;
 }
 
-bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Path& secondOnly,
-                             const SpectrumBins& first, const SpectrumBins& second,
-                             juce::Rectangle<float> plot, int cellWidth, double sampleRate)
+float spectrumTopAt (const SpectrumTops& tops, float x) noexcept
 {
-    shared.clear();
-    firstOnly.clear();
-    secondOnly.clear();
-    if (sampleRate <= 0.0 || plot.getWidth() < spectrumMinWidth)
-        return false;
+    const float position = (x - tops.left) / static_cast<float> (spectrumColumnStep);
+    const int last = static_cast<int> (tops.y.size()) - 1;
+    if (! (position > 0.0f))
+        return tops.y.front();
+    if (position >= static_cast<float> (last))
+        return tops.y.back();
+    const int k = static_cast<int> (position);
+    const float t = position - static_cast<float> (k);
+    const auto at = [&tops] (int i) { return tops.y[static_cast<size_t> (i)]; };
+    return at (k) + t * (at (k + 1) - at (k));
+}
 
-    const int xs = static_cast<int> (plot.getX());
-    const int xe = static_cast<int> (plot.getRight());
-    const int columns = (xe - xs) / spectrumColumnStep + 1;
-    struct Column
-    {
-        float x, a, b;
-    };
-    const auto column = [&] (int k)
-    {
-        const float x = static_cast<float> (xs + k * spectrumColumnStep);
-        return Column{ x, spectrumLevelY (plot, spectrumColumnLevel (first, cellWidth, sampleRate, x)),
-                       spectrumLevelY (plot, spectrumColumnLevel (second, cellWidth, sampleRate, x)) };
-    };
-    // Where the outlines cross between two columns, on the straight lines drawn between them.
-    const auto crossing = [] (const Column& from, const Column& to)
-    {
-        const float gapFrom = from.b - from.a;
-        const float t = gapFrom / (gapFrom - (to.b - to.a));
-        return juce::Point<float> (from.x + t * (to.x - from.x), from.a + t * (to.a - from.a));
-    };
+SpectrumFillColours spectrumFillColours (juce::Colour firstBase, juce::Colour secondBase)
+{
+    return { firstBase.withAlpha (palette::panel::spectrumFillAlpha),
+             secondBase.withAlpha (palette::panel::spectrumFillAlpha),
+             sharedSpectrumFill (firstBase, secondBase) };
+}
 
-    // The shared fill runs under the lower outline, through the points where they cross.
-    Column previous = column (0);
-    shared.startNewSubPath (previous.x, std::max (previous.a, previous.b));
-    for (int k = 1; k < columns; ++k)
-    {
-        const Column c = column (k);
-        if ((previous.b - previous.a) * (c.b - c.a) < 0.0f)
-            shared.lineTo (crossing (previous, c));
-        shared.lineTo (c.x, std::max (c.a, c.b));
-        previous = c;
-    }
-    shared.lineTo (static_cast<float> (xe), plot.getBottom());
-    shared.lineTo (static_cast<float> (xs), plot.getBottom());
-    shared.closeSubPath();
+void paintSpectrumFills (juce::Graphics& g, const SpectrumTops* first, const SpectrumTops* second,
+                         juce::Rectangle<float> plot, const SpectrumFillColours& colours)
+{
+    // A missing spectrum lies at the plot's bottom, under the other.
+    if (first != nullptr && first->y.empty())
+        first = nullptr;
+    if (second != nullptr && second->y.empty())
+        second = nullptr;
+    if (first == nullptr && second == nullptr)
+        return;
 
-    // Each spectrum's own fill has a closed part for every stretch where it is the higher
-    // one, from crossing to crossing (or the plot's edge), and nothing elsewhere: the
-    // stretches where it lies lower cost no edges to fill.
-    const auto addStretches = [&] (juce::Path& path, bool firstOnTop)
+    const auto area = plot.getIntersection (g.getClipBounds().toFloat());
+    if (area.isEmpty())
+        return;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float width = 1.0f / scale;
+    const int from = static_cast<int> (std::floor ((area.getX() - plot.getX()) * scale));
+    const int to = static_cast<int> (std::ceil ((area.getRight() - plot.getX()) * scale));
+    const float bottom = plot.getBottom();
+    const auto topOf = [bottom] (const SpectrumTops* tops, float x)
+    { return tops != nullptr ? std::min (spectrumTopAt (*tops, x), bottom) : bottom; };
+
+    // One colour at a time: each pass fills, in every column, the span `span` gives.
+    const auto fillColumns = [&] (juce::Colour colour, auto span)
     {
-        const auto upper = [firstOnTop] (const Column& c) { return firstOnTop ? c.a : c.b; };
-        const auto lower = [firstOnTop] (const Column& c) { return firstOnTop ? c.b : c.a; };
-        const auto closeAlongLower = [&] (int from, int to)
+        g.setColour (colour);
+        for (int column = from; column < to; ++column)
         {
-            for (int j = from; j >= to; --j)
-            {
-                const Column c = column (j);
-                path.lineTo (c.x, lower (c));
-            }
-            path.closeSubPath();
-        };
-
-        int stretchStart = -1;
-        Column last{};
-        for (int k = 0; k < columns; ++k)
-        {
-            const Column c = column (k);
-            const bool above = upper (c) < lower (c);
-            if (above && stretchStart < 0)
-            {
-                if (k == 0)
-                    path.startNewSubPath (c.x, upper (c));
-                else
-                    path.startNewSubPath (crossing (last, c));
-                stretchStart = k;
-            }
-            if (above)
-                path.lineTo (c.x, upper (c));
-            else if (stretchStart >= 0)
-            {
-                path.lineTo (crossing (last, c));
-                closeAlongLower (k - 1, stretchStart);
-                stretchStart = -1;
-            }
-            last = c;
+            const float x = plot.getX() + static_cast<float> (column) / scale;
+            const float centre = x + 0.5f * width;
+            const auto [top, end] = span (topOf (first, centre), topOf (second, centre));
+            if (end > top)
+                g.fillRect (juce::Rectangle<float> (x, top, width, end - top));
         }
-        if (stretchStart >= 0)
-            closeAlongLower (columns - 1, stretchStart);
     };
-    addStretches (firstOnly, true);
-    addStretches (secondOnly, false);
-    return true;
+    using Span = std::pair<float, float>;
+    if (first != nullptr && second != nullptr)
+        fillColumns (colours.shared, [bottom] (float a, float b) { return Span (std::max (a, b), bottom); });
+    if (first != nullptr)
+        fillColumns (colours.first, [] (float a, float b) { return Span (a, b); });
+    if (second != nullptr)
+        fillColumns (colours.second, [] (float a, float b) { return Span (b, a); });
 }
 
 juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second)
@@ -234,17 +186,46 @@ juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second)
         .overlaidWith (second.withAlpha (palette::panel::spectrumFillAlpha));
 }
 
-juce::PathStrokeType spectrumOutlineStroke() noexcept
+void paintSpectrumOutline (juce::Graphics& g, const SpectrumTops& tops, juce::Colour colour)
 {
-    return { spectrumOutlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
-}
+    if (tops.y.empty())
+        return;
+    const float step = static_cast<float> (spectrumColumnStep);
+    const int lastPoint = static_cast<int> (tops.y.size()) - 1;
+    const float right = tops.left + step * static_cast<float> (lastPoint);
+    const auto clip = g.getClipBounds().toFloat();
+    const float from = std::max (tops.left, clip.getX());
+    const float to = std::min (right, clip.getRight());
+    if (! (to > from))
+        return;
 
-void paintSpectrum (juce::Graphics& g, const juce::Path& strokedOutline, const juce::Path& fill,
-                    juce::Colour base)
-{
-    g.setColour (base.withAlpha (palette::panel::spectrumFillAlpha));
-    g.fillPath (fill);
-    g.setColour (base.withAlpha (palette::panel::spectrumOutlineAlpha));
-    g.fillPath (strokedOutline);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float width = 1.0f / scale;
+    const float halfPen = 0.5f * spectrumOutlineThickness;
+    // How far a column reaches beyond its own width on each side: the pen's width in all.
+    const float reach = std::max (0.0f, halfPen - 0.5f * width);
+    const auto pointX = [&] (int k) { return tops.left + step * static_cast<float> (k); };
+    g.setColour (colour);
+    // Columns are counted from the first point, so that a repaint of a region draws
+    // them where a full paint does.
+    const int first = static_cast<int> (std::floor ((from - tops.left) * scale));
+    const int end = static_cast<int> (std::ceil ((to - tops.left) * scale));
+    for (int column = first; column < end; ++column)
+    {
+        const float x = tops.left + static_cast<float> (column) / scale;
+        const float windowLeft = std::max (x - reach, tops.left);
+        const float windowRight = std::min (x + width + reach, right);
+        float high = std::min (spectrumTopAt (tops, windowLeft), spectrumTopAt (tops, windowRight));
+        float low = std::max (spectrumTopAt (tops, windowLeft), spectrumTopAt (tops, windowRight));
+        // The points inside the window: the outline turns only there.
+        const int k0 = std::max (0, static_cast<int> (std::ceil ((windowLeft - tops.left) / step)));
+        for (int k = k0; k <= lastPoint && pointX (k) <= windowRight; ++k)
+        {
+            high = std::min (high, tops.y[static_cast<size_t> (k)]);
+            low = std::max (low, tops.y[static_cast<size_t> (k)]);
+        }
+        g.fillRect (juce::Rectangle<float> (x, high - halfPen, std::min (width, right - x),
+                                            low - high + 2.0f * halfPen));
+    }
 }
 } // namespace kelm::graph

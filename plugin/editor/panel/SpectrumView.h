@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 /** The message-thread side of the spectrum display: switching the tap on and off,
     turning each block the audio thread hands over into decibel bins with a slow
     release, and the outline and fill the EQ graph paints behind its curves. */
@@ -51,28 +53,45 @@ float spectrumColumnLevel (const SpectrumBins&, int cellWidth, double sampleRate
 /** Where a level is drawn in the plot: the floor at the bottom, 0 dB and above at the top. */
 float spectrumLevelY (juce::Rectangle<float> plot, float db) noexcept;
 
-/** Builds the outline (a point every spectrumColumnStep columns across the plot) and
-    the fill (the outline closed along the plot's bottom) into the given paths, clearing
-    them first so they serve every repaint. Returns false, with both paths empty, when
-    there is no sample rate or the plot is narrower than spectrumMinWidth. */
-bool buildSpectrumPaths (juce::Path& outline, juce::Path& fill, const SpectrumBins&,
-                         juce::Rectangle<float> plot, int cellWidth, double sampleRate);
-/** The fills of two spectra shown together, built so that no pixel is filled twice:
-    `shared` runs under the lower of the two outlines down to the plot's bottom, and
-    `firstOnly` and `secondOnly` from each outline down to the lower one, with a closed
-    part for each stretch where that spectrum is the higher and no edges elsewhere. Where
-    the outlines cross between two columns, the fills meet at the crossing. Same columns
-    and same failures as buildSpectrumPaths. */
-bool buildSpectrumPairFills (juce::Path& shared, juce::Path& firstOnly, juce::Path& secondOnly,
-                             const SpectrumBins& first, const SpectrumBins& second,
-                             juce::Rectangle<float> plot, int cellWidth, double sampleRate);
+/** An outline's heights: the y of its point k, at x = left + k * spectrumColumnStep. */
+struct SpectrumTops
+{
+    float left = 0.0f;
+    std::vector<float> y;
+};
+
+/** Finds the outline's heights (a point every spectrumColumnStep columns across the
+    plot), clearing `tops` first so that it serves every repaint. Returns false, with
+    `tops` empty, when there is no sample rate or the plot is narrower than
+    spectrumMinWidth. */
+bool buildSpectrumTops (SpectrumTops& tops, const SpectrumBins&, juce::Rectangle<float> plot, int cellWidth,
+                        double sampleRate);
+/** The outline's height at x, on the straight line between the points around it, and
+    that of the first or last point beyond them. `tops` has at least one point. */
+float spectrumTopAt (const SpectrumTops&, float x) noexcept;
+
+/** The fills' colours: each spectrum's own, and the one where both lie. */
+struct SpectrumFillColours
+{
+    juce::Colour first, second, shared;
+};
+SpectrumFillColours spectrumFillColours (juce::Colour firstBase, juce::Colour secondBase);
+
+/** Fills the plot under one spectrum's outline, or under two shown together, one column
+    of device pixels at a time: where both lie in the shared colour, and between the two
+    outlines in the higher one's own, so that no pixel is filled twice. A column's edge
+    is its outline's height at the column's centre, anti-aliased; the columns are counted
+    from the plot's left edge, and only those inside the clip are drawn. Either spectrum
+    may be null. Does not allocate. */
+void paintSpectrumFills (juce::Graphics&, const SpectrumTops* first, const SpectrumTops* second,
+                         juce::Rectangle<float> plot, const SpectrumFillColours&);
 /** The colour of the shared fill: the second spectrum's fill over the first one's. */
 juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second);
 
-/** How the outline is stroked. */
-juce::PathStrokeType spectrumOutlineStroke() noexcept;
-/** Fills the spectrum and its outline, already stroked (spectrumOutlineStroke), in the
-    base colour at the display's alphas. */
-void paintSpectrum (juce::Graphics&, const juce::Path& strokedOutline, const juce::Path& fill,
-                    juce::Colour base);
+/** Draws the outline of `tops` with a pen spectrumOutlineThickness wide, one column of
+    device pixels at a time from the first point to the last: a column covers the
+    outline's heights over the pen's width around the column (or the column's own, when
+    wider), and half the pen above and below them, anti-aliased at its ends. Only the columns inside the
+    clip are drawn. Does not allocate. */
+void paintSpectrumOutline (juce::Graphics&, const SpectrumTops&, juce::Colour);
 } // namespace kelm::graph
