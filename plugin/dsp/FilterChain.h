@@ -7,10 +7,16 @@
 
 namespace kelm
 {
-/** One second-order section in transposed direct form II, run in double precision. */
+/** One second-order section in transposed direct form II, run in double precision.
+    The state is updated from the previous state rather than from the output, with the
+    output's share of each input weight taken out beforehand (c1 and c2): the same
+    filter, but from one sample to the next only a multiply and a subtract wait on each
+    other. */
 struct Biquad
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    /** b1 - a1 b0 and b2 - a2 b0, kept with the coefficients. */
+    double c1 = 0.0, c2 = 0.0;
     double z1 = 0.0, z2 = 0.0;
 
     void setCoefficients (const BiquadCoeffs& c) noexcept
@@ -20,21 +26,22 @@ struct Biquad
         b2 = c.b2;
         a1 = c.a1;
         a2 = c.a2;
+        c1 = b1 - a1 * b0;
+        c2 = b2 - a2 * b0;
     }
 
     BiquadCoeffs coefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
     void clear() noexcept { z1 = z2 = 0.0; }
 
-    /** Every hand-over between sections goes through float. The input's terms are
-        added before the feedback term, so that from one sample to the next only an
-        add, a multiply and a subtract wait on each other. */
+    /** Every hand-over between sections goes through float. */
     float process (float in) noexcept
     {
         const double x = in;
-        const double y = b0 * x + z1;
-        z1 = (b1 * x + z2) - a1 * y;
-        z2 = b2 * x - a2 * y;
+        const double s = z1;
+        const double y = b0 * x + s;
+        z1 = (c1 * x + z2) - a1 * s;
+        z2 = c2 * x - a2 * s;
         return static_cast<float> (y);
     }
 };
