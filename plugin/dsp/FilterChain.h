@@ -7,16 +7,10 @@
 
 namespace kelm
 {
-/** One second-order section in transposed direct form II, run in double precision.
-    The state is updated from the previous state rather than from the output, with the
-    output's share of each input weight taken out beforehand (c1 and c2): the same
-    filter, but from one sample to the next only a multiply and a subtract wait on each
-    other. */
+/** One second-order section in transposed direct form II, run in double precision. */
 struct Biquad
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    /** b1 - a1 b0 and b2 - a2 b0, kept with the coefficients. */
-    double c1 = 0.0, c2 = 0.0;
     double z1 = 0.0, z2 = 0.0;
 
     void setCoefficients (const BiquadCoeffs& c) noexcept
@@ -26,8 +20,6 @@ struct Biquad
         b2 = c.b2;
         a1 = c.a1;
         a2 = c.a2;
-        c1 = b1 - a1 * b0;
-        c2 = b2 - a2 * b0;
     }
 
     BiquadCoeffs coefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
@@ -38,10 +30,9 @@ struct Biquad
     float process (float in) noexcept
     {
         const double x = in;
-        const double s = z1;
-        const double y = b0 * x + s;
-        z1 = (c1 * x + z2) - a1 * s;
-        z2 = c2 * x - a2 * s;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
         return static_cast<float> (y);
     }
 };

@@ -18,12 +18,12 @@ namespace kelm::packed
 // stages) merely share instructions.
 struct PackedSection
 {
-    __m128d b0, c1, c2, a1, a2, z1, z2;
+    __m128d b0, b1, b2, a1, a2, z1, z2;
 
     PackedSection (const Biquad& l, const Biquad& r) noexcept
         : b0 (_mm_set_pd (r.b0, l.b0))
-        , c1 (_mm_set_pd (r.c1, l.c1))
-        , c2 (_mm_set_pd (r.c2, l.c2))
+        , b1 (_mm_set_pd (r.b1, l.b1))
+        , b2 (_mm_set_pd (r.b2, l.b2))
         , a1 (_mm_set_pd (r.a1, l.a1))
         , a2 (_mm_set_pd (r.a2, l.a2))
         , z1 (_mm_set_pd (r.z1, l.z1))
@@ -34,10 +34,9 @@ struct PackedSection
     __m128 process (__m128 in) noexcept
     {
         const __m128d x = _mm_cvtps_pd (in);
-        const __m128d s = z1;
-        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), s);
-        z1 = _mm_sub_pd (_mm_add_pd (_mm_mul_pd (c1, x), z2), _mm_mul_pd (a1, s));
-        z2 = _mm_sub_pd (_mm_mul_pd (c2, x), _mm_mul_pd (a2, s));
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+        z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
         return _mm_cvtpd_ps (y);
     }
 
@@ -54,12 +53,12 @@ struct PackedSection
     lanes 2 and 3 another stage working on an earlier sample. */
 struct WideSection
 {
-    __m256d b0, c1, c2, a1, a2, z1, z2;
+    __m256d b0, b1, b2, a1, a2, z1, z2;
 
     KELM_AVX WideSection (const Biquad& s0, const Biquad& s1, const Biquad& s2, const Biquad& s3) noexcept
         : b0 (_mm256_set_pd (s3.b0, s2.b0, s1.b0, s0.b0))
-        , c1 (_mm256_set_pd (s3.c1, s2.c1, s1.c1, s0.c1))
-        , c2 (_mm256_set_pd (s3.c2, s2.c2, s1.c2, s0.c2))
+        , b1 (_mm256_set_pd (s3.b1, s2.b1, s1.b1, s0.b1))
+        , b2 (_mm256_set_pd (s3.b2, s2.b2, s1.b2, s0.b2))
         , a1 (_mm256_set_pd (s3.a1, s2.a1, s1.a1, s0.a1))
         , a2 (_mm256_set_pd (s3.a2, s2.a2, s1.a2, s0.a2))
         , z1 (_mm256_set_pd (s3.z1, s2.z1, s1.z1, s0.z1))
@@ -70,10 +69,9 @@ struct WideSection
     KELM_AVX __m128 process (__m128 in) noexcept
     {
         const __m256d x = _mm256_cvtps_pd (in);
-        const __m256d s = z1;
-        const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), s);
-        z1 = _mm256_sub_pd (_mm256_add_pd (_mm256_mul_pd (c1, x), z2), _mm256_mul_pd (a1, s));
-        z2 = _mm256_sub_pd (_mm256_mul_pd (c2, x), _mm256_mul_pd (a2, s));
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (b0, x), z1);
+        z1 = _mm256_add_pd (_mm256_sub_pd (_mm256_mul_pd (b1, x), _mm256_mul_pd (a1, y)), z2);
+        z2 = _mm256_sub_pd (_mm256_mul_pd (b2, x), _mm256_mul_pd (a2, y));
         return _mm256_cvtpd_ps (y);
     }
 

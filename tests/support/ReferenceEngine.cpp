@@ -30,12 +30,10 @@ ReferenceEngine::ReferenceEngine (float sampleRate)
 
 float ReferenceEngine::Section::run (float in)
 {
-    // Transposed direct form II, the state updated from the previous state.
     const double x = in;
-    const double s = z1;
-    const double y = b0 * x + s;
-    z1 = ((b1 - a1 * b0) * x + z2) - a1 * s;
-    z2 = (b2 - a2 * b0) * x - a2 * s;
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
     return (float) y;
 }
 
