@@ -215,8 +215,9 @@ void paintSpectrumOutline (juce::Graphics& g, const SpectrumTops& tops, juce::Co
         const float x = tops.left + static_cast<float> (column) / scale;
         const float windowLeft = std::max (x - reach, tops.left);
         const float windowRight = std::min (x + width + reach, right);
-        float high = std::min (spectrumTopAt (tops, windowLeft), spectrumTopAt (tops, windowRight));
-        float low = std::max (spectrumTopAt (tops, windowLeft), spectrumTopAt (tops, windowRight));
+        const float atLeft = spectrumTopAt (tops, windowLeft), atRight = spectrumTopAt (tops, windowRight);
+        float high = std::min (atLeft, atRight);
+        float low = std::max (atLeft, atRight);
         // The points inside the window: the outline turns only there.
         const int k0 = std::max (0, static_cast<int> (std::ceil ((windowLeft - tops.left) / step)));
         for (int k = k0; k <= lastPoint && pointX (k) <= windowRight; ++k)
