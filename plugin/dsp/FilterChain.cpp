@@ -20,22 +20,6 @@ enum SectionSlot
     bellXSlot
 };
 
-/** Brings a section up to `now`: unchanged inputs keep the coefficients; inputs the other
-    strip's section was just designed from take its coefficients, the very numbers a design
-    would give; any others are designed. */
-template <typename DesignFn>
-void redesignIfChanged (Biquad& section, DesignKey& last, const DesignKey& now, const Filter* alike, int slot,
-                        const Biquad& alikeSection, DesignFn&& designFn) noexcept
-{
-    if (last == now)
-        return;
-    if (alike != nullptr && alike->designed[slot] == now)
-        section.setCoefficients (alikeSection.coefficients());
-    else
-        section.setCoefficients (designFn());
-    last = now;
-}
-
 float clampTo (float v, float lo, float hi) noexcept
 {
     return std::max (std::min (hi, v), lo);
@@ -53,11 +37,17 @@ void Filter::prepare (float sampleRate) noexcept
 
 void Filter::updateSections (const Filter* alike) noexcept
 {
+    // A section whose design inputs changed takes the coefficients of the other strip's
+    // section when that was just designed from the same inputs (the very numbers a design
+    // gives), and is designed otherwise.
     const auto update =
         [this, alike] (Biquad Filter::*section, int slot, const DesignKey& now, auto&& designFn)
     {
-        redesignIfChanged (this->*section, designed[slot], now, alike, slot,
-                           alike != nullptr ? alike->*section : this->*section, designFn);
+        if (designed[slot] == now)
+            return;
+        const bool alikeHasIt = alike != nullptr && alike->designed[slot] == now;
+        (this->*section).setCoefficients (alikeHasIt ? (alike->*section).coefficients() : designFn());
+        designed[slot] = now;
     };
 
     // Only the running chain needs coefficients; the idle one is brought up to date
