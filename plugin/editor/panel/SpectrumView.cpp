@@ -21,6 +21,24 @@ float binLevel (float magnitude) noexcept
     return m > 0.0f && std::isfinite (m) ? std::max (20.0f * std::log10 (m), spectrumFloorDb)
                                          : spectrumFloorDb;
 }
+
+/** The columns of device pixels that cover `from` to `to`, counted from `origin`: column c
+    starts at x (c) and is `width` wide. Counting from a fixed origin makes a repaint of a
+    region draw its columns where a full paint does. */
+struct DeviceColumns
+{
+    float origin, scale, width;
+    int first, end;
+
+    float x (int column) const noexcept { return origin + static_cast<float> (column) / scale; }
+};
+
+DeviceColumns deviceColumns (juce::Graphics& g, float origin, float from, float to)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return { origin, scale, 1.0f / scale, static_cast<int> (std::floor ((from - origin) * scale)),
+             static_cast<int> (std::ceil ((to - origin) * scale)) };
+}
 } // namespace
 
 void switchSpectrumOn (SpectrumTap& tap) noexcept
@@ -150,10 +168,7 @@ void paintSpectrumFills (juce::Graphics& g, const SpectrumTops* first, const Spe
     const auto area = plot.getIntersection (g.getClipBounds().toFloat());
     if (area.isEmpty())
         return;
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float width = 1.0f / scale;
-    const int from = static_cast<int> (std::floor ((area.getX() - plot.getX()) * scale));
-    const int to = static_cast<int> (std::ceil ((area.getRight() - plot.getX()) * scale));
+    const auto columns = deviceColumns (g, plot.getX(), area.getX(), area.getRight());
     const float bottom = plot.getBottom();
     const auto topOf = [bottom] (const SpectrumTops* tops, float x)
     { return tops != nullptr ? std::min (spectrumTopAt (*tops, x), bottom) : bottom; };
@@ -162,13 +177,13 @@ void paintSpectrumFills (juce::Graphics& g, const SpectrumTops* first, const Spe
     const auto fillColumns = [&] (juce::Colour colour, auto span)
     {
         g.setColour (colour);
-        for (int column = from; column < to; ++column)
+        for (int column = columns.first; column < columns.end; ++column)
         {
-            const float x = plot.getX() + static_cast<float> (column) / scale;
-            const float centre = x + 0.5f * width;
+            const float x = columns.x (column);
+            const float centre = x + 0.5f * columns.width;
             const auto [top, end] = span (topOf (first, centre), topOf (second, centre));
             if (end > top)
-                g.fillRect (juce::Rectangle<float> (x, top, width, end - top));
+                g.fillRect (juce::Rectangle<float> (x, top, columns.width, end - top));
         }
     };
     using Span = std::pair<float, float>;
@@ -199,20 +214,16 @@ void paintSpectrumOutline (juce::Graphics& g, const SpectrumTops& tops, juce::Co
     if (! (to > from))
         return;
 
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float width = 1.0f / scale;
+    const auto columns = deviceColumns (g, tops.left, from, to);
+    const float width = columns.width;
     const float halfPen = 0.5f * spectrumOutlineThickness;
     // How far a column reaches beyond its own width on each side: the pen's width in all.
     const float reach = std::max (0.0f, halfPen - 0.5f * width);
     const auto pointX = [&] (int k) { return tops.left + step * static_cast<float> (k); };
     g.setColour (colour);
-    // Columns are counted from the first point, so that a repaint of a region draws
-    // them where a full paint does.
-    const int first = static_cast<int> (std::floor ((from - tops.left) * scale));
-    const int end = static_cast<int> (std::ceil ((to - tops.left) * scale));
-    for (int column = first; column < end; ++column)
+    for (int column = columns.first; column < columns.end; ++column)
     {
-        const float x = tops.left + static_cast<float> (column) / scale;
+        const float x = columns.x (column);
         const float windowLeft = std::max (x - reach, tops.left);
         const float windowRight = std::min (x + width + reach, right);
         const float atLeft = spectrumTopAt (tops, windowLeft), atRight = spectrumTopAt (tops, windowRight);

@@ -91,7 +91,7 @@ juce::Colour sharedSpectrumFill (juce::Colour first, juce::Colour second);
 /** Draws the outline of `tops` with a pen spectrumOutlineThickness wide, one column of
     device pixels at a time from the first point to the last: a column covers the
     outline's heights over the pen's width around the column (or the column's own, when
-    wider), and half the pen above and below them, anti-aliased at its ends. Only the columns inside the
-    clip are drawn. Does not allocate. */
+    wider), and half the pen above and below them, anti-aliased at its ends. Only the
+    columns inside the clip are drawn. Does not allocate. */
 void paintSpectrumOutline (juce::Graphics&, const SpectrumTops&, juce::Colour);
 } // namespace kelm::graph
